@@ -1,0 +1,213 @@
+// events.cpp: the main loop. One select waits, without a time-out, on the X
+// connection and the module pipes; queued X events always go first, module
+// commands run between two X events. Dispatch goes through a table indexed
+// by event type; the handlers live in core/structure.cpp, core/input.cpp and
+// core/colormaps.cpp.
+#include "core/events.h"
+
+#include <X11/extensions/shape.h>
+#include <sys/select.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/colormaps.h"
+#include "core/globals.h"
+#include "core/input.h"
+#include "core/shutdown.h"
+#include "core/structure.h"
+#include "core/unbuilt.h"
+#include "modules/broadcast.h"
+#include "modules/modules.h"
+
+EventHandler EventHandlerJumpTable[256];
+
+// The descriptor sets hold this many descriptors; nothing at or above it is
+// ever watched (the module start refuses such slots).
+constexpr int SELECT_SET_SIZE = 256;
+
+void InitEventHandlerJumpTable() {
+  for (auto &handler : EventHandlerJumpTable) handler = nullptr;
+  EventHandlerJumpTable[KeyPress] = HandleKeyPress;
+  EventHandlerJumpTable[ButtonPress] = HandleButtonPress;
+  EventHandlerJumpTable[EnterNotify] = HandleEnterNotify;
+  EventHandlerJumpTable[LeaveNotify] = HandleLeaveNotify;
+  EventHandlerJumpTable[FocusIn] = HandleFocusIn;
+  EventHandlerJumpTable[Expose] = HandleExpose;
+  EventHandlerJumpTable[VisibilityNotify] = HandleVisibilityNotify;
+  EventHandlerJumpTable[DestroyNotify] = HandleDestroyNotify;
+  EventHandlerJumpTable[UnmapNotify] = HandleUnmapNotify;
+  EventHandlerJumpTable[MapNotify] = HandleMapNotify;
+  EventHandlerJumpTable[MapRequest] = HandleMapRequest;
+  EventHandlerJumpTable[ConfigureRequest] = HandleConfigureRequest;
+  EventHandlerJumpTable[PropertyNotify] = HandlePropertyNotify;
+  EventHandlerJumpTable[ColormapNotify] = HandleColormapNotify;
+  EventHandlerJumpTable[ClientMessage] = HandleClientMessage;
+  if (ShapesSupported) {
+    int type = ShapeEventBase + ShapeNotify;
+    if (type >= 0 && type < 256) EventHandlerJumpTable[type] = HandleShapeNotify;
+  }
+}
+
+void HandleEvents() {
+  for (;;) {
+    last_event_type = 0;
+    if (My_XNextEvent(dpy, &Event)) DispatchEvent();
+  }
+}
+
+static void ReapChildren() {
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+}
+
+int My_XNextEvent(Display *display, XEvent *event) {
+  if (XPending(display)) {
+    XNextEvent(display, event);
+    StashEventTime(event);
+    return 1;
+  }
+
+  fd_set in_fdset, out_fdset;
+  FD_ZERO(&in_fdset);
+  FD_ZERO(&out_fdset);
+  int width = x_fd + 1;
+  if (x_fd >= 0 && x_fd < SELECT_SET_SIZE) FD_SET(x_fd, &in_fdset);
+  for (int i = 0; i < npipes; i++) {
+    if (readPipes[i] >= 0 && readPipes[i] < SELECT_SET_SIZE) {
+      FD_SET(readPipes[i], &in_fdset);
+      if (readPipes[i] >= width) width = readPipes[i] + 1;
+    }
+    if (pipeQueue[i] != nullptr && writePipes[i] >= 0 && writePipes[i] < SELECT_SET_SIZE) {
+      FD_SET(writePipes[i], &out_fdset);
+      if (writePipes[i] >= width) width = writePipes[i] + 1;
+    }
+  }
+  int signal_fd = SignalPipeDescriptor();
+  if (signal_fd >= 0 && signal_fd < SELECT_SET_SIZE) {
+    FD_SET(signal_fd, &in_fdset);
+    if (signal_fd >= width) width = signal_fd + 1;
+  }
+  if (width > fd_width) width = fd_width;
+  if (width > SELECT_SET_SIZE) width = SELECT_SET_SIZE;
+
+  ReapChildren();
+
+  int ready = select(width, &in_fdset, &out_fdset, nullptr, nullptr);
+  if (ready <= 0) return 0;
+
+  if (signal_fd >= 0 && FD_ISSET(signal_fd, &in_fdset)) HandlePendingSignals();
+
+  for (int i = 0; i < npipes; i++) {
+    if (readPipes[i] >= 0 && readPipes[i] < SELECT_SET_SIZE && FD_ISSET(readPipes[i], &in_fdset)) {
+      uint32_t targetWindow;
+      ssize_t got = read(readPipes[i], &targetWindow, sizeof(targetWindow));
+      if (got > 0) {
+        HandleModuleInput(targetWindow, i);
+      } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+        KillModule(i);
+      }
+    }
+    if (writePipes[i] >= 0 && writePipes[i] < SELECT_SET_SIZE &&
+        FD_ISSET(writePipes[i], &out_fdset)) {
+      FlushQueue(i);
+    }
+  }
+  return 0;
+}
+
+void DispatchEvent() {
+  Window w = Event.xany.window;
+  StashEventTime(&Event);
+  XPointer data;
+  if (XFindContext(dpy, w, TreskContext, &data) == XCNOENT)
+    Tmp_win = nullptr;
+  else
+    Tmp_win = reinterpret_cast<ManagedWindow *>(data);
+  last_event_type = Event.type;
+  last_event_window = w;
+  if (Event.type >= 0 && Event.type < 256 && EventHandlerJumpTable[Event.type])
+    EventHandlerJumpTable[Event.type]();
+}
+
+int StashEventTime(XEvent *ev) {
+  Time NewTimestamp;
+  switch (ev->type) {
+    case KeyPress:
+    case KeyRelease:
+      NewTimestamp = ev->xkey.time;
+      break;
+    case ButtonPress:
+    case ButtonRelease:
+      NewTimestamp = ev->xbutton.time;
+      break;
+    case MotionNotify:
+      NewTimestamp = ev->xmotion.time;
+      break;
+    case EnterNotify:
+    case LeaveNotify:
+      NewTimestamp = ev->xcrossing.time;
+      break;
+    case PropertyNotify:
+      NewTimestamp = ev->xproperty.time;
+      break;
+    case SelectionClear:
+      NewTimestamp = ev->xselectionclear.time;
+      break;
+    case SelectionRequest:
+      NewTimestamp = ev->xselectionrequest.time;
+      break;
+    case SelectionNotify:
+      NewTimestamp = ev->xselection.time;
+      break;
+    default:
+      return 0;
+  }
+  // Server time is 32-bit milliseconds; a stamp far in the past means the
+  // server clock went back (a reset), so it is taken too.
+  uint32_t now = static_cast<uint32_t>(NewTimestamp);
+  uint32_t last = static_cast<uint32_t>(lastTimestamp);
+  if (now > last || last - now > 30000) lastTimestamp = now;
+  if (FocusOnNextTimeStamp) {
+    ManagedWindow *t = FocusOnNextTimeStamp;
+    FocusOnNextTimeStamp = nullptr;
+    SetFocus(t->ClientWindow, t, true);
+  }
+  return 1;
+}
+
+unsigned long GetContext(ManagedWindow *t, XEvent *e, Window *w) {
+  if (t == nullptr) return C_ROOT;
+  *w = e->xany.window;
+  if (*w == Scr.FocusParkWindow) return C_ROOT;
+  if (e->type == KeyPress && e->xkey.subwindow != None) *w = e->xkey.subwindow;
+  if (e->type == ButtonPress && e->xbutton.subwindow != None &&
+      (e->xbutton.subwindow == t->ClientWindow || e->xbutton.subwindow == t->ParentWindow))
+    *w = e->xbutton.subwindow;
+
+  unsigned long context = C_NO_CONTEXT;
+  if (*w == Scr.RootWindow) context = C_ROOT;
+  if (t->TitleWindow != None && *w == t->TitleWindow) context = C_TITLE;
+  if (*w == t->ClientWindow || *w == t->ParentWindow) context = C_WINDOW;
+  if ((t->IconLabelWindow != None && *w == t->IconLabelWindow) ||
+      (t->IconImageWindow != None && *w == t->IconImageWindow))
+    context = C_ICON;
+  if (*w == t->FrameWindow) context = C_SIDEBAR;
+  for (int i = 0; i < 4; i++) {
+    if (t->CornerWindows[i] != None && *w == t->CornerWindows[i]) context = C_FRAME;
+    if (t->SideWindows[i] != None && *w == t->SideWindows[i]) context = C_SIDEBAR;
+  }
+  for (int i = 0; i < Scr.LeftButtonCount && i < 5; i++)
+    if (t->LeftButtons[i] != None && *w == t->LeftButtons[i]) context = C_L1 << i;
+  for (int i = 0; i < Scr.RightButtonCount && i < 5; i++)
+    if (t->RightButtons[i] != None && *w == t->RightButtons[i]) context = C_R1 << i;
+  return context;
+}
+
+int flush_expose(Window w) {
+  XEvent dummy;
+  int count = 0;
+  while (XCheckTypedWindowEvent(dpy, w, Expose, &dummy)) count++;
+  return count;
+}

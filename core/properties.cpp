@@ -1,0 +1,41 @@
+// properties.cpp: checked reads of X properties into plain values.
+#include "core/properties.h"
+
+#include <X11/Xatom.h>
+
+#include "core/globals.h"
+
+bool GetProperty32(Window w, Atom prop, Atom req_type, long max_items, bool del,
+                   std::vector<long> &values) {
+  values.clear();
+  Atom actual_type = None;
+  int actual_format = 0;
+  unsigned long nitems = 0, bytes_after = 0;
+  unsigned char *data = nullptr;
+  if (XGetWindowProperty(dpy, w, prop, 0, max_items, del ? True : False, req_type, &actual_type,
+                         &actual_format, &nitems, &bytes_after, &data) != Success)
+    return false;
+  bool ok = data != nullptr && actual_type == req_type && actual_format == 32;
+  if (ok) {
+    // Xlib hands 32-bit items back as longs.
+    const long *items = reinterpret_cast<const long *>(data);
+    values.assign(items, items + nitems);
+  }
+  if (data) XFree(data);
+  return ok;
+}
+
+bool GetPropertyString(Window w, Atom prop, std::string &value) {
+  value.clear();
+  Atom actual_type = None;
+  int actual_format = 0;
+  unsigned long nitems = 0, bytes_after = 0;
+  unsigned char *data = nullptr;
+  if (XGetWindowProperty(dpy, w, prop, 0, 65536, False, AnyPropertyType, &actual_type,
+                         &actual_format, &nitems, &bytes_after, &data) != Success)
+    return false;
+  bool ok = data != nullptr && actual_format == 8;
+  if (ok) value.assign(reinterpret_cast<const char *>(data), nitems);
+  if (data) XFree(data);
+  return ok;
+}

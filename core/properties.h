@@ -1,0 +1,19 @@
+// properties.h: reading X properties. Every read of a client or root property
+// goes through these helpers, which check the type and format and free the
+// Xlib buffer before returning plain values.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+#include <vector>
+
+// Reads up to max_items 32-bit items of property prop of type req_type from w
+// (deleting it when del). Returns false when the property is missing, of
+// another type or format, or the window is gone; values are the items.
+bool GetProperty32(Window w, Atom prop, Atom req_type, long max_items, bool del,
+                   std::vector<long> &values);
+
+// Reads an 8-bit string property of any type (STRING, COMPOUND_TEXT, ...) as
+// raw bytes. Returns false when missing or not of format 8.
+bool GetPropertyString(Window w, Atom prop, std::string &value);

@@ -1,0 +1,177 @@
+// shutdown.cpp: the end of the process. Done gives every client back to the
+// root and exits, or saves the desks and replaces the process image for a
+// restart. Signals only record themselves and wake the main loop through a
+// pipe: Done runs there, never inside a signal handler, where Xlib and
+// malloc may be in the middle of something.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xatom.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "commands/functions.h"
+#include "core/colormaps.h"
+#include "core/diagnostics.h"
+#include "core/globals.h"
+#include "core/shutdown.h"
+#include "core/startup.h"
+#include "core/unbuilt.h"
+#include "modules/modules.h"
+
+bool x_connection_lost = false;
+
+static int signal_pipe[2] = {-1, -1};
+static volatile sig_atomic_t pending_exit = 0;
+static volatile sig_atomic_t pending_restart = 0;
+
+static void WakeMainLoop() {
+  int saved = errno;
+  if (signal_pipe[1] >= 0) {
+    char byte = 1;
+    ssize_t ignored = write(signal_pipe[1], &byte, 1);
+    (void)ignored;
+  }
+  errno = saved;
+}
+
+void SigDone(int) {
+  pending_exit = 1;
+  WakeMainLoop();
+}
+
+void Restart(int) {
+  pending_restart = 1;
+  WakeMainLoop();
+}
+
+// Installs SigDone for sig unless the signal was ignored when we started.
+static void newhandler(int sig) {
+  struct sigaction action, old;
+  memset(&action, 0, sizeof(action));
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, &old);
+  if (old.sa_handler != SIG_IGN) {
+    action.sa_handler = SigDone;
+    sigaction(sig, &action, nullptr);
+  }
+}
+
+void InstallSignalHandlers() {
+  if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) < 0) signal_pipe[0] = signal_pipe[1] = -1;
+  // A restart replaces the image from inside a handler's aftermath; make sure
+  // nothing stays blocked in the new process.
+  sigset_t all;
+  sigemptyset(&all);
+  sigprocmask(SIG_SETMASK, &all, nullptr);
+  newhandler(SIGINT);
+  newhandler(SIGHUP);
+  newhandler(SIGQUIT);
+  newhandler(SIGTERM);
+  struct sigaction action;
+  memset(&action, 0, sizeof(action));
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = Restart;
+  sigaction(SIGUSR1, &action, nullptr);
+  action.sa_handler = DeadPipe;
+  sigaction(SIGPIPE, &action, nullptr);
+}
+
+int SignalPipeDescriptor() { return signal_pipe[0]; }
+
+void HandlePendingSignals() {
+  if (signal_pipe[0] >= 0) {
+    char buffer[64];
+    while (read(signal_pipe[0], buffer, sizeof(buffer)) > 0) {
+    }
+  }
+  if (pending_exit) {
+    pending_exit = 0;
+    Done(0, nullptr);
+  }
+  if (pending_restart) {
+    pending_restart = 0;
+    Done(1, g_argv[0]);
+  }
+}
+
+static void ReapChildren() {
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+}
+
+void SaveDesktopState() {
+  for (ManagedWindow *t = Scr.WindowList.Next; t != nullptr; t = t->Next) {
+    long desk = t->Desk;
+    XChangeProperty(dpy, t->ClientWindow, _XA_WM_DESKTOP, _XA_WM_DESKTOP, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(&desk), 1);
+  }
+  long desk = Scr.CurrentDesk;
+  XChangeProperty(dpy, Scr.RootWindow, _XA_WM_DESKTOP, _XA_WM_DESKTOP, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char *>(&desk), 1);
+  XSync(dpy, False);
+}
+
+void Reborder() {
+  XGrabServer(dpy);
+  InstallWindowColormaps(&Scr.WindowList);
+  for (ManagedWindow *t = Scr.WindowList.Next; t != nullptr; t = t->Next) {
+    RestoreWithdrawnLocation(t, true);
+    XUnmapWindow(dpy, t->FrameWindow);
+    XDestroyWindow(dpy, t->FrameWindow);
+  }
+  XUngrabServer(dpy);
+  XSetInputFocus(dpy, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(dpy, False);
+}
+
+void Done(int restart, const char *command) {
+  if (x_connection_lost) {
+    // Nothing can be given back over a dead connection; just let go of the
+    // modules.
+    ClosePipes();
+    exit(0);
+  }
+  MoveViewport(0, 0, false);
+  char exit_name[] = "ExitFunction";
+  if (FindPopup(exit_name) != nullptr)
+    ExecuteFunction("Function ExitFunction", nullptr, &Event, C_ROOT, MODULE_USER);
+  ClosePipes();
+  Reborder();
+
+  if (!restart) {
+    XCloseDisplay(dpy);
+    exit(0);
+  }
+
+  SaveDesktopState();
+  // Let the next manager claim the screen.
+  XSelectInput(dpy, Scr.RootWindow, 0);
+  XSync(dpy, False);
+  XCloseDisplay(dpy);
+
+  char *my_argv[10] = {};
+  int n = 0;
+  for (int i = 0; i < g_argc && g_argv[i] != nullptr && n < 8; i++) {
+    if (strcmp(g_argv[i], "-s") == 0) continue;
+    my_argv[n++] = g_argv[i];
+  }
+  const char *program = command ? command : "";
+  static char screen_option[] = "-s";
+  // Our own program manages the screen the display string names.
+  if (strstr(program, "tresk") != nullptr) my_argv[n++] = screen_option;
+
+  sleep(1);
+  ReapChildren();
+  execvp(program, my_argv);
+  tresk_msg(ERR, "Done", "Call of '%s' failed!!!!", program);
+  execvp(g_argv[0], g_argv);
+  tresk_msg(ERR, "Done", "Call of '%s' failed!!!!", g_argv[0]);
+  // The display is closed already: there is nothing left to run on.
+  exit(1);
+}

@@ -1,0 +1,30 @@
+// startup.h: what main does before the event loop (core/startup.cpp) and the
+// end of the process (core/shutdown.cpp): exit, restart, giving clients back.
+#pragma once
+
+#include <X11/Xlib.h>
+
+// Captures the existing windows, lays out the menus and runs the start-up
+// function; called when the first configuration read finishes.
+void StartupStuff();
+void CaptureAllWindows();
+bool MappedNotOverride(Window w);
+void BlackoutScreen();
+void UnBlackoutScreen();
+void InitVariables();
+void InternUsefulAtoms();
+void CreateCursors();
+void SetRCDefaults();
+void usage();
+
+// Ends the process (restart false) or replaces it by command (restart true).
+[[noreturn]] void Done(int restart, const char *command);
+void SigDone(int sig);
+void Restart(int sig);
+void Reborder();
+void SaveDesktopState();
+
+// The X error handlers.
+int CatchRedirectError(Display *d, XErrorEvent *e);
+int CatchFatal(Display *d);
+int TreskErrorHandler(Display *d, XErrorEvent *e);

@@ -1,0 +1,27 @@
+// unbuilt.h: declarations of the stand-ins in core/unbuilt.cpp whose real
+// headers do not exist yet. Move a declaration to its real header when the
+// function is built.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "core/screen.h"
+
+// decor/: graphics contexts and title-button images.
+void CreateGCs();
+void SetupButtons();
+// lib/picture.h: the colormap and visual for pictures.
+void InitPictureCMap(Display *dpy, Window root);
+// menus/: layout of every menu, and look-up by name.
+void MakeMenus();
+MenuDef *FindPopup(char *action);
+void WaitForButtonsUp();
+// virtual/: viewport and pan frames.
+void MoveViewport(int newx, int newy, bool grab);
+void initPanFrames();
+void checkPanFrames();
+// core/release.h: give a client back to the root.
+void RestoreWithdrawnLocation(ManagedWindow *tmp, bool restart);
+// winops/: stacking and focus.
+void KeepOnTop();
+void SetFocus(Window w, ManagedWindow *Fw, bool FocusByMouse);
