@@ -1,0 +1,28 @@
+// input.h: synthetic user input through the XTEST extension: pointer motion,
+// buttons and keys by keysym. Each call flushes and syncs, so the server has
+// the input queued when it returns; waiting for its effect is the caller's.
+#pragma once
+
+#include <gtest/gtest.h>
+// Xlib after gtest: Xlib's None and Bool macros break gtest's headers.
+#include <X11/Xlib.h>
+
+#include <vector>
+
+// Fails the test when the server lacks XTEST.
+void RequireXTest(Display* dpy);
+
+// Moves the pointer to (x, y) in root coordinates.
+void MovePointer(Display* dpy, int x, int y);
+void PressButton(Display* dpy, unsigned button);
+void ReleaseButton(Display* dpy, unsigned button);
+// Press and release.
+void ClickButton(Display* dpy, unsigned button);
+
+// Key by keysym (XK_Return, XK_a, ...); fails the test when the keymap has no
+// key for it.
+void PressKey(Display* dpy, KeySym sym);
+void ReleaseKey(Display* dpy, KeySym sym);
+// Presses the modifier keysyms (XK_Shift_L, XK_Control_L, XK_Alt_L...), taps
+// sym, then releases the modifiers in reverse order.
+void TypeKey(Display* dpy, KeySym sym, const std::vector<KeySym>& modifiers = {});
