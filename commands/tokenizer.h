@@ -34,12 +34,15 @@ void CopyString(char **dest, const char *text);
 // exactly the result the command language needs while the process stays in
 // the "C" locale (case folding of ASCII A-Z only).
 
-// Replaces $NAME and ${NAME} references in buffer in place, never beyond
-// size - 1 characters; returns the number of references replaced.
+// Replaces $NAME and ${NAME} references in buffer in place (an unset name
+// gives the empty value; values are never expanded again). The result is
+// the full expansion cut to size - 1 characters and always NUL-terminated;
+// a reference is read whole even when its value is then cut. Returns the
+// number of references whose value begins within the kept text.
 int envExpand(char *buffer, int size);
 
 // A new copy of text with its references expanded and at least extra free
-// bytes behind it.
+// bytes behind it; text itself is not changed.
 char *envDupExpand(const char *text, int extra);
 
 // 1 when string matches pattern ('?', '*', '\' escapes), 0 otherwise.
