@@ -58,8 +58,8 @@ void HandleEvents() {
 }
 
 static void ReapChildren() {
-  while (waitpid(-1, nullptr, WNOHANG) > 0) {
-  }
+  pid_t pid;
+  while ((pid = waitpid(-1, nullptr, WNOHANG)) > 0) ModuleChildExited(pid);
 }
 
 int My_XNextEvent(Display *display, XEvent *event) {
@@ -74,16 +74,9 @@ int My_XNextEvent(Display *display, XEvent *event) {
   FD_ZERO(&out_fdset);
   int width = x_fd + 1;
   if (x_fd >= 0 && x_fd < SELECT_SET_SIZE) FD_SET(x_fd, &in_fdset);
-  for (int i = 0; i < npipes; i++) {
-    if (readPipes[i] >= 0 && readPipes[i] < SELECT_SET_SIZE) {
-      FD_SET(readPipes[i], &in_fdset);
-      if (readPipes[i] >= width) width = readPipes[i] + 1;
-    }
-    if (pipeQueue[i] != nullptr && writePipes[i] >= 0 && writePipes[i] < SELECT_SET_SIZE) {
-      FD_SET(writePipes[i], &out_fdset);
-      if (writePipes[i] >= width) width = writePipes[i] + 1;
-    }
-  }
+  // Module listeners, connections, and connections with queued packets.
+  int module_width = AddModuleFds(&in_fdset, &out_fdset);
+  if (module_width > width) width = module_width;
   int signal_fd = SignalPipeDescriptor();
   if (signal_fd >= 0 && signal_fd < SELECT_SET_SIZE) {
     FD_SET(signal_fd, &in_fdset);
@@ -99,21 +92,8 @@ int My_XNextEvent(Display *display, XEvent *event) {
 
   if (signal_fd >= 0 && FD_ISSET(signal_fd, &in_fdset)) HandlePendingSignals();
 
-  for (int i = 0; i < npipes; i++) {
-    if (readPipes[i] >= 0 && readPipes[i] < SELECT_SET_SIZE && FD_ISSET(readPipes[i], &in_fdset)) {
-      uint32_t targetWindow;
-      ssize_t got = read(readPipes[i], &targetWindow, sizeof(targetWindow));
-      if (got > 0) {
-        HandleModuleInput(targetWindow, i);
-      } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
-        KillModule(i);
-      }
-    }
-    if (writePipes[i] >= 0 && writePipes[i] < SELECT_SET_SIZE &&
-        FD_ISSET(writePipes[i], &out_fdset)) {
-      FlushQueue(i);
-    }
-  }
+  // Slots in increasing order: accept, read and run commands, flush queues.
+  ServeModules(&in_fdset, &out_fdset);
   return 0;
 }
 

@@ -10,7 +10,6 @@
 
 void CreateGCs() {}
 void SetupButtons() {}
-void InitPictureCMap(Display *, Window) {}
 void MakeMenus() {}
 MenuDef *FindPopup(char *) { return nullptr; }
 void WaitForButtonsUp() {}

@@ -1,8 +1,37 @@
-// modules.cpp: module slots (stand-in until the module manager is built: no
-// slots, nothing to read).
+// modules.cpp: the module slots. executeModule starts a program with its own
+// socket; the main loop accepts its connection (ServeModules), and
+// HandleModuleInput cuts command messages out of what the module sends and
+// runs them. KillModule, KillModuleByName and ClosePipes close slots.
 #include "modules/modules.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands/config.h"
+#include "commands/modconfig.h"
+#include "commands/settings.h"
+#include "commands/tokenizer.h"
+#include "core/diagnostics.h"
+#include "core/events.h"
+#include "core/globals.h"
+#include "lib/iconfile.h"
+#include "lib/packets.h"
+#include "lib/safemalloc.h"
+#include "lib/transport.h"
+#include "modules/broadcast.h"
+#include "winops/grab.h"
+
+extern char **environ;
 
 int npipes = 0;
 int *readPipes = nullptr;
@@ -12,11 +41,360 @@ uint32_t *PipeMask = nullptr;
 char **pipeName = nullptr;
 PacketQueueItem **pipeQueue = nullptr;
 
-void initModules() {}
-void HandleModuleInput(Window, int) {}
-void KillModule(int) {}
-void KillModuleByName(const char *) {}
-void ClosePipes() {}
+namespace {
+
+// What a slot holds besides the arrays above.
+struct SlotState {
+  int Listener = -1;      // listening socket until the module connects
+  int Number = 0;         // pipe number (names the socket)
+  pid_t Pid = 0;          // the started program
+  unsigned Generation = 0;  // raised by every KillModule
+  std::string Input;      // bytes received that do not make a whole message yet
+};
+
+std::vector<SlotState> slots;
+
+int temp_pipe_index = 0;
+
+// Most bytes taken from one module per wake-up, so that a module that floods
+// commands cannot keep the loop from the X connection and the other modules.
+constexpr size_t kReadChunk = 4096;
+
+bool ValidSlot(int i) { return i >= 0 && i < npipes; }
+
+void Accept(int i) {
+  SlotState &s = slots[i];
+  int fd;
+  uid_t uid;
+  switch (tresk_accept(s.Listener, &fd, &uid)) {
+    case ACCEPT_AGAIN:
+      return;
+    case ACCEPT_FOREIGN:
+      // Someone else got to the socket: refuse them, keep waiting for ours.
+      tresk_msg(ERR, "executeModule", "refused a connection from uid %ld to module %s",
+                static_cast<long>(uid), pipeName[i] ? pipeName[i] : "");
+      return;
+    case ACCEPT_FAILED:
+      tresk_msg(ERR, "executeModule", "module %s: accept failed: %s",
+                pipeName[i] ? pipeName[i] : "", strerror(errno));
+      KillModule(i);
+      return;
+    default:
+      break;
+  }
+  close(s.Listener);
+  s.Listener = -1;
+  tresk_pipe_unlink(s.Number);
+  if (fd >= MODULE_FD_LIMIT) {
+    close(fd);
+    tresk_msg(ERR, "executeModule", "Too many Accessories!");
+    KillModule(i);
+    return;
+  }
+  readPipes[i] = writePipes[i] = fd;
+}
+
+}  // namespace
+
+void initModules() {
+  npipes = GetFdWidth();
+  readPipes = static_cast<int *>(safemalloc(sizeof(int) * npipes));
+  writePipes = static_cast<int *>(safemalloc(sizeof(int) * npipes));
+  pipeOn = static_cast<int *>(safemalloc(sizeof(int) * npipes));
+  PipeMask = static_cast<uint32_t *>(safemalloc(sizeof(uint32_t) * npipes));
+  pipeName = static_cast<char **>(safemalloc(sizeof(char *) * npipes));
+  pipeQueue = static_cast<PacketQueueItem **>(safemalloc(sizeof(PacketQueueItem *) * npipes));
+  slots.assign(npipes, SlotState());
+  for (int i = 0; i < npipes; i++) {
+    readPipes[i] = writePipes[i] = -1;
+    pipeOn[i] = -1;
+    PipeMask[i] = PKT_ALL_TYPES;
+    pipeName[i] = nullptr;
+    pipeQueue[i] = nullptr;
+  }
+  if (tresk_pipe_dir_create() != 0)
+    tresk_msg(ERR, "initModules", "cannot make the module socket directory: %s", strerror(errno));
+}
+
+bool ModuleSlotFree(int i) {
+  return ValidSlot(i) && writePipes[i] < 0 && slots[i].Listener < 0;
+}
+
+int AddModuleFds(fd_set *in_fdset, fd_set *out_fdset) {
+  int width = 0;
+  auto add = [&width](int fd, fd_set *set) {
+    if (fd < 0 || fd >= MODULE_FD_LIMIT) return;
+    FD_SET(fd, set);
+    if (fd >= width) width = fd + 1;
+  };
+  for (int i = 0; i < npipes; i++) {
+    add(slots[i].Listener, in_fdset);
+    add(readPipes[i], in_fdset);
+    if (pipeQueue[i] != nullptr && pipeOn[i] > 0) add(writePipes[i], out_fdset);
+  }
+  return width;
+}
+
+void ServeModules(const fd_set *in_fdset, const fd_set *out_fdset) {
+  auto ready = [](int fd, const fd_set *set) {
+    return fd >= 0 && fd < MODULE_FD_LIMIT && FD_ISSET(fd, set);
+  };
+  for (int i = 0; i < npipes; i++) {
+    // Every descriptor here is non-blocking, so a descriptor number that was
+    // closed and reused meanwhile costs one fruitless call at most.
+    if (ready(slots[i].Listener, in_fdset)) Accept(i);
+    if (ready(readPipes[i], in_fdset)) HandleModuleInput(i);
+    if (ready(writePipes[i], out_fdset)) FlushQueue(i);
+  }
+}
+
+void HandleModuleInput(int channel) {
+  if (!ValidSlot(channel) || readPipes[channel] < 0) return;
+  char chunk[kReadChunk];
+  ssize_t n = read(readPipes[channel], chunk, sizeof(chunk));
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+  if (n <= 0) {
+    KillModule(channel);
+    return;
+  }
+  slots[channel].Input.append(chunk, static_cast<size_t>(n));
+
+  const unsigned generation = slots[channel].Generation;
+  for (;;) {
+    // A command may kill this module or re-enter the loop (Wait), which
+    // serves this slot again: take each message out of the buffer before it
+    // runs and look at the slot afresh after it.
+    if (slots[channel].Generation != generation) return;
+    std::string &input = slots[channel].Input;
+    CommandMessage msg;
+    long used = DecodeCommandMessage(input.data(), input.size(), &msg);
+    if (used == MESSAGE_BAD) {
+      int32_t length;
+      memcpy(&length, input.data() + 4, 4);
+      tresk_msg(ERR, "HandleModuleInput", "module %s sent a command of length %d: closed",
+                pipeName[channel] ? pipeName[channel] : "", length);
+      KillModule(channel);
+      return;
+    }
+    if (used == MESSAGE_INCOMPLETE) {
+      // A module that has sent a valid length word has spoken.
+      if (input.size() >= 8) pipeOn[channel] = 1;
+      return;
+    }
+    input.erase(0, static_cast<size_t>(used));
+    if (msg.Length > MAX_MODULE_COMMAND)
+      tresk_msg(ERR, "HandleModuleInput", "1: Module command is too big (%d)", msg.Length);
+    if (slots[channel].Generation != generation) return;
+    pipeOn[channel] = 1;
+    if (msg.Continue == MODULE_FINISHED) KillModule(channel);
+    RunModuleMessage(static_cast<Window>(msg.Window), channel, msg.Text);
+  }
+}
+
+void RunModuleMessage(Window w, int channel, char *text) {
+  if (text[0] == '\0') return;
+  if (text[0] == '*') {
+    AddToModList(text);
+    return;
+  }
+  if (strncasecmp(text, "KillMe", 6) == 0) {
+    KillModule(channel);
+    return;
+  }
+
+  const unsigned generation = slots[channel].Generation;
+  ManagedWindow *tmp_win = nullptr;
+  XPointer data;
+  if (w != None && XFindContext(dpy, w, TreskContext, &data) != XCNOENT)
+    tmp_win = reinterpret_cast<ManagedWindow *>(data);
+  else
+    w = None;
+
+  memset(&Event, 0, sizeof(Event));
+  Event.xbutton.type = strncasecmp(text, "popup", 5) == 0 ? ButtonPress : ButtonRelease;
+  Event.xbutton.display = dpy;
+  Event.xbutton.window = w;
+  Event.xbutton.root = Scr.RootWindow;
+  Event.xbutton.subwindow = None;
+  Event.xbutton.time = lastTimestamp;
+  Event.xbutton.x_root = tmp_win ? tmp_win->FrameX : 0;
+  Event.xbutton.y_root = tmp_win ? tmp_win->FrameY : 0;
+  Event.xbutton.button = 1;
+  Event.xbutton.same_screen = True;
+  Window context_window = w;
+  Context = GetContext(tmp_win, &Event, &context_window);
+  ExecuteFunction(text, tmp_win, &Event, Context, channel);
+  if (ValidSlot(channel) && slots[channel].Generation == generation && writePipes[channel] >= 0)
+    SendPacket(channel, PKT_COMMAND_DONE, 1, 0);
+}
+
+void ModuleChildExited(pid_t pid) {
+  if (pid <= 0) return;
+  for (int i = 0; i < npipes; i++) {
+    if (slots[i].Pid != pid) continue;
+    slots[i].Pid = 0;
+    if (slots[i].Listener >= 0) KillModule(i);  // it never connected
+  }
+}
+
+void KillModule(int channel) {
+  if (!ValidSlot(channel)) return;
+  SlotState &s = slots[channel];
+  if (readPipes[channel] >= 0) close(readPipes[channel]);
+  if (writePipes[channel] >= 0 && writePipes[channel] != readPipes[channel])
+    close(writePipes[channel]);
+  if (s.Listener >= 0) {
+    close(s.Listener);
+    tresk_pipe_unlink(s.Number);
+  }
+  readPipes[channel] = writePipes[channel] = -1;
+  pipeOn[channel] = -1;
+  PipeMask[channel] = PKT_ALL_TYPES;
+  while (pipeQueue[channel] != nullptr) DeleteQueueBuff(channel);
+  free(pipeName[channel]);
+  pipeName[channel] = nullptr;
+  s.Listener = -1;
+  s.Pid = 0;
+  s.Input.clear();
+  s.Generation++;
+}
+
+void KillModuleByName(const char *name) {
+  if (name == nullptr) return;
+  for (int i = 0; i < npipes; i++) {
+    if (pipeName[i] != nullptr && matchWildcards(name, pipeName[i])) KillModule(i);
+  }
+}
+
+void ClosePipes() {
+  for (int i = 0; i < npipes; i++) KillModule(i);
+  tresk_pipe_dir_remove();
+}
+
 void DeadPipe(int) { signal(SIGPIPE, DeadPipe); }
-TRESK_HANDLER(executeModule) {}
-TRESK_HANDLER(module_zapper) {}
+
+TRESK_HANDLER(module_zapper) {
+  char *pattern = nullptr;
+  GetNextToken(action, &pattern);
+  if (pattern == nullptr) return;
+  KillModuleByName(pattern);
+  free(pattern);
+}
+
+namespace {
+
+// Starts path with argv; 0 or the errno of the failed start.
+int SpawnModule(const char *path, char *const argv[], pid_t *pid) {
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  for (int sig : {SIGPIPE, SIGCHLD, SIGINT, SIGHUP, SIGQUIT, SIGTERM, SIGUSR1})
+    sigaddset(&defaults, sig);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  int rc = posix_spawnp(pid, path, nullptr, &attr, argv, environ);
+  posix_spawnattr_destroy(&attr);
+  return rc;
+}
+
+}  // namespace
+
+TRESK_HANDLER(executeModule) {
+  if (eventp == nullptr || eventp->type != KeyPress) UngrabEm();
+  if (action == nullptr) return;
+  Window client = tmp_win ? tmp_win->ClientWindow : None;
+  *Module = 0;  // no waiting for the buttons to come up after a module start
+
+  char *name = nullptr;
+  const char *rest = GetNextToken(action, &name);
+  fprintf(stderr, "*findIconFile: %s\n", name ? name : "");
+  char *path = findIconFile(name, ModulePath, ICON_FILE_EXECUTABLE);
+  if (path == nullptr || name == nullptr || *name == '\0') {
+    if (name != nullptr && *name != '\0')
+      tresk_msg(ERR, "executeModule", "No such module %s%s", ModulePath ? ModulePath : "", name);
+    free(path);
+    free(name);
+    return;
+  }
+
+  int slot = -1;
+  for (int i = 0; i < npipes; i++) {
+    if (ModuleSlotFree(i)) {
+      slot = i;
+      break;
+    }
+  }
+  if (slot < 0) {
+    tresk_msg(ERR, "executeModule", "Too many Accessories!");
+    free(path);
+    free(name);
+    return;
+  }
+
+  temp_pipe_index++;
+  int fds[2];
+  if (tresk_pipe(fds, temp_pipe_index) != 0) {
+    fputs("Failed to open pipe to module!", stderr);
+    free(path);
+    free(name);
+    return;
+  }
+  if (fds[0] >= MODULE_FD_LIMIT) {
+    // Its connection could never be watched.
+    close(fds[0]);
+    tresk_pipe_unlink(temp_pipe_index);
+    tresk_msg(ERR, "executeModule", "Too many Accessories!");
+    free(path);
+    free(name);
+    return;
+  }
+
+  pipeName[slot] = stripcpy(name);
+  SlotState &s = slots[slot];
+  s.Listener = fds[0];
+  s.Number = temp_pipe_index;
+  s.Input.clear();
+  readPipes[slot] = writePipes[slot] = -1;  // set when the module connects
+  pipeOn[slot] = -1;
+  PipeMask[slot] = PKT_ALL_TYPES;
+  pipeQueue[slot] = nullptr;
+  if (fcntl(fds[0], F_SETFD, FD_CLOEXEC) == -1)
+    tresk_msg(ERR, "executeModule", "module close-on-exec failed");
+
+  char number[16], window_arg[24], context_arg[24];
+  snprintf(number, sizeof(number), "%d", temp_pipe_index);
+  snprintf(window_arg, sizeof(window_arg), "%lx", static_cast<unsigned long>(client));
+  snprintf(context_arg, sizeof(context_arg), "%lx", context);
+  std::vector<char *> args = {path, number, number,
+                              const_cast<char *>(tresk_file ? tresk_file : "none"), window_arg,
+                              context_arg};
+  std::vector<char *> tokens;
+  while (tokens.size() < 14) {
+    char *token = nullptr;
+    rest = GetNextToken(rest, &token);
+    if (token == nullptr || *token == '\0') {
+      free(token);
+      break;
+    }
+    tokens.push_back(token);
+    args.push_back(token);
+  }
+  args.push_back(nullptr);
+
+  pid_t pid = 0;
+  int rc = SpawnModule(path, args.data(), &pid);
+  if (rc == 0) {
+    s.Pid = pid;
+    fprintf(stderr, "Spawned module %s", path);
+  } else {
+    // Nothing will ever connect: give the slot back now.
+    tresk_msg(ERR, "executeModule", "cannot start module %s: %s", path, strerror(rc));
+    KillModule(slot);
+  }
+  for (char *token : tokens) free(token);
+  free(path);
+  free(name);
+}
