@@ -60,18 +60,10 @@ void ExecuteFunction(char *Action, ManagedWindow *tmp_win, XEvent *eventp, unsig
   char *function = nullptr;
   char *rest = GetNextToken(expaction, &function);
 
-  bool matched = false;
-  if (function != nullptr) {
-    for (int j = 0; func_config[j].Keyword[0] != '\0'; j++) {
-      if (strcasecmp(function, func_config[j].Keyword) == 0) {
-        matched = true;
-        func_config[j].Handler(eventp, w, tmp_win, context, rest, &Module);
-        break;
-      }
-    }
-  }
-
-  if (!matched) {
+  const CommandEntry *builtin = FindBuiltin(function);
+  if (builtin != nullptr) {
+    builtin->Handler(eventp, w, tmp_win, context, rest, &Module);
+  } else {
     desperate = true;
     ComplexFunction(eventp, w, tmp_win, context, expaction, &Module);
     if (desperate) executeModule(eventp, w, tmp_win, context, expaction, &Module);
@@ -82,6 +74,13 @@ void ExecuteFunction(char *Action, ManagedWindow *tmp_win, XEvent *eventp, unsig
 
   free(function);
   free(expaction);
+}
+
+const CommandEntry *FindBuiltin(const char *word) {
+  if (word == nullptr) return nullptr;
+  for (int j = 0; func_config[j].Keyword[0] != '\0'; j++)
+    if (strcasecmp(word, func_config[j].Keyword) == 0) return &func_config[j];
+  return nullptr;
 }
 
 int find_func_type(const char *action) {

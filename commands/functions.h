@@ -55,6 +55,9 @@ inline void ExecuteFunction(const char *Action, ManagedWindow *tmp_win, XEvent *
 // from tmp_win's client window (stays without a record) and $$ as $.
 char *expand(const char *input, char *arguments[10], ManagedWindow *tmp_win);
 
+// The row whose keyword equals word ignoring case (lengths equal), or null.
+const CommandEntry *FindBuiltin(const char *word);
+
 // The code of the first row whose keyword begins action (ignoring case), or 1.
 int find_func_type(const char *action);
 

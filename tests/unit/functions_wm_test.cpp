@@ -70,3 +70,28 @@ TEST(FuncConfig, EveryKeywordReachesItsOwnRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FindBuiltin, ExactWordIgnoringCaseOnly) {
+  struct Case {
+    const char *word;
+    const char *keyword;  // null: no built-in
+  };
+  const Case cases[] = {
+      {"move", "Move"}, {"MOVE", "Move"},   {"Mov", nullptr},       {"Moveit", nullptr},
+      {"raise", "Raise"}, {"Raise_It", "Raise_it"}, {"+", "+"}, {"", nullptr},
+      {"ExecUseShell", "ExecUseSHELL"},
+  };
+  for (const Case &c : cases) {
+    const CommandEntry *row = FindBuiltin(c.word);
+    if (c.keyword == nullptr) {
+      EXPECT_EQ(row, nullptr) << c.word;
+    } else {
+      ASSERT_NE(row, nullptr) << c.word;
+      EXPECT_STREQ(row->Keyword, c.keyword) << c.word;
+    }
+  }
+}
+
+}  // namespace
