@@ -109,6 +109,7 @@ void Manager::Start(ManagerOptions options) {
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  std::vector<int> ignored = options.ignored_signals;
   int errpipe[2];
   if (pipe2(errpipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   std::cout.flush();
@@ -128,10 +129,11 @@ void Manager::Start(ManagerOptions options) {
     dup2(errpipe[1], 3);
     fcntl(3, F_SETFD, FD_CLOEXEC);
     close_range(4, ~0U, 0);
+    for (int sig : ignored) signal(sig, SIG_IGN);
     execve(argv[0], argv.data(), envp.data());
     int e = errno;
-    ssize_t ignored = write(3, &e, sizeof e);
-    (void)ignored;
+    ssize_t unused = write(3, &e, sizeof e);
+    (void)unused;
     _exit(127);
   }
   close(errpipe[1]);
@@ -284,7 +286,7 @@ void Manager::Stop() {
       kill(pid_, SIGKILL);
       WaitExit(kWaitTimeout);
     } else if (status_ && !(*status_ == ExitedWith(0))) {
-      ADD_FAILURE() << "the manager ended on SIGTERM with " << status_->ToString() << ", expected exit status 0";
+      ADD_FAILURE() << "after SIGTERM the manager ended with " << status_->ToString() << "; expected exit status 0";
     }
   } else if (!exit_seen_) {
     ADD_FAILURE() << "the manager died unexpectedly: " << (status_ ? status_->ToString() : "unknown status");

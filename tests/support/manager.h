@@ -47,6 +47,8 @@ struct ManagerOptions {
   bool wait_ready = true;
   // More environment variables for the manager.
   std::map<std::string, std::string> env;
+  // Signals the manager inherits as ignored (as from "nohup").
+  std::vector<int> ignored_signals;
 };
 
 class Manager {

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# test.sh: installs what the build and the tests need (Debian packages, when
+# missing), configures and builds into build/ (or $BUILD_DIR), and runs the
+# whole suite with ctest. Exits non-zero when anything fails.
+#   ./test.sh              the normal build
+#   ./test.sh --sanitize   a separate AddressSanitizer/UBSan build (build-sanitize/)
+#   extra arguments after "--" go to ctest, e.g. ./test.sh -- -R Startup
+set -euo pipefail
+cd "$(dirname "$0")"
+
+sanitize=0
+ctest_args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --sanitize) sanitize=1 ;;
+    --) shift; ctest_args=("$@"); break ;;
+    -h|--help) sed -n '2,7p' "$0"; exit 0 ;;
+    *) echo "test.sh: unknown argument: $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+# shellcheck source=.ci/packages.sh
+. ./.ci/packages.sh
+ensure_packages cmake g++ ccache libx11-dev libxext-dev libxpm-dev libxtst-dev \
+  libgtest-dev xvfb xfonts-base x11-apps xterm x11-utils xauth
+ensure_packages ninja-build || true
+
+if [ "$sanitize" = 1 ]; then
+  build_dir="${BUILD_DIR:-build-sanitize}"
+  config_args=(-DTRESK_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  # Leaks of the X libraries are not the project's; real ones show under ASan.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+else
+  build_dir="${BUILD_DIR:-build}"
+  config_args=(-DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}")
+fi
+
+generator=()
+if [ ! -f "$build_dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
+  generator=(-G Ninja)
+fi
+
+jobs="$(nproc)"
+cmake -S . -B "$build_dir" "${generator[@]}" "${config_args[@]}"
+cmake --build "$build_dir" -j"$jobs"
+ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" "${ctest_args[@]}"

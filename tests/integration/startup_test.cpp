@@ -1,0 +1,249 @@
+// startup_test.cpp: the manager's life cycle seen from outside: the screen
+// claim, the command-line options, the signals that end it, the restart in
+// place by SIGUSR1, and that it sleeps when idle.
+#include <gtest/gtest.h>
+// Xlib after gtest: Xlib's None and Bool macros break gtest's headers.
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/wm_fixture.h"
+
+namespace {
+
+// The mask the manager selects on the root when it claims the screen.
+constexpr long kClaimMask = PropertyChangeMask | SubstructureRedirectMask | SubstructureNotifyMask | KeyPressMask |
+                            ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask;
+static_assert(kClaimMask == 0x58003d);
+
+const char kUsageLine[] = "[-d dpy] [-debug] [-f config_cmd] [-s] [-blackout] [-version] [-h]";
+
+ManagerOptions NopOptions(std::vector<std::string> more = {}) {
+  ManagerOptions o;
+  o.use_config_file = false;
+  o.args = {"-cmd", "Nop"};
+  o.args.insert(o.args.end(), more.begin(), more.end());
+  return o;
+}
+
+// The process's command line from /proc (arguments after the program name).
+std::vector<std::string> CommandLine(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  std::vector<std::string> out;
+  std::string arg;
+  while (std::getline(in, arg, '\0')) out.push_back(arg);
+  if (!out.empty()) out.erase(out.begin());
+  return out;
+}
+
+// utime + stime of the process, in clock ticks.
+long CpuTicks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The command name (field 2) may hold spaces; fields after ")" start at 3.
+  std::istringstream rest(all.substr(all.rfind(')') + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int n = 3; rest >> field; ++n) {
+    if (n == 14) utime = std::stol(field);
+    if (n == 15) {
+      stime = std::stol(field);
+      break;
+    }
+  }
+  return utime + stime;
+}
+
+std::string Joined(const std::vector<std::string>& v) {
+  std::string out;
+  for (const std::string& s : v) out += (out.empty() ? "" : " ") + s;
+  return out;
+}
+
+using StartupTest = WmTest;
+
+TEST_F(StartupTest, CmdNopClaimsScreenAndKeepsRunning) {
+  Manager& m = StartManager(NopOptions());
+  Display* dpy = client().Dpy();
+  XWindowAttributes root{};
+  ASSERT_TRUE(XGetWindowAttributes(dpy, client().Root(), &root));
+  EXPECT_EQ(root.all_event_masks & kClaimMask, kClaimMask)
+      << "root event masks 0x" << std::hex << root.all_event_masks << " lack part of the claim 0x" << kClaimMask;
+  // Start-up parks the keyboard focus and empties _MIT_PRIORITY_COLORS.
+  EXPECT_EQ(client().Focus(), m.FocusPark()) << "focus is not on the focus-park window";
+  auto priority = client().CardinalProperty(client().Root(), "_MIT_PRIORITY_COLORS", "CARDINAL");
+  ASSERT_TRUE(priority.has_value()) << "_MIT_PRIORITY_COLORS is not a CARDINAL property of the root";
+  EXPECT_TRUE(priority->empty()) << "_MIT_PRIORITY_COLORS has " << priority->size() << " items";
+  // Still there after a round trip with nothing to do.
+  client().Sync();
+  EXPECT_TRUE(m.Alive()) << m.Stderr();
+  EXPECT_TRUE(Manager::OwnsScreen(dpy));
+}
+
+TEST_F(StartupTest, SecondInstanceSaysAnotherWmIsRunningAndExits1) {
+  Manager& first = StartManager(NopOptions());
+  ManagerOptions o = NopOptions();
+  o.wait_ready = false;
+  Manager second(server(), o);
+  auto st = second.WaitExit();
+  ASSERT_TRUE(st.has_value()) << "the second manager did not end";
+  EXPECT_EQ(*st, ExitedWith(1));
+  EXPECT_NE(second.Stderr().find("another WM is running"), std::string::npos) << second.Stderr();
+  second.AllowStderr("another WM is running");
+  // The first one is untouched.
+  EXPECT_TRUE(first.Alive());
+  EXPECT_TRUE(Manager::OwnsScreen(client().Dpy()));
+  EXPECT_EQ(Manager::FindFocusPark(client().Dpy()), first.FocusPark());
+}
+
+TEST(StartupNoServer, DisplayThatDoesNotExistSaysCantOpenAndExits1) {
+  // No server has this number: Xvfb -displayfd takes the lowest free ones.
+  const std::string display = ":4093";
+  struct stat sb;
+  ASSERT_NE(stat("/tmp/.X11-unix/X4093", &sb), 0) << "a server listens on " << display;
+  ManagerOptions o = NopOptions();
+  o.wait_ready = false;
+  Manager m(display, o);
+  auto st = m.WaitExit();
+  ASSERT_TRUE(st.has_value()) << "the manager did not end";
+  EXPECT_EQ(*st, ExitedWith(1));
+  EXPECT_NE(m.Stderr().find("can't open display " + display), std::string::npos) << m.Stderr();
+  m.AllowStderr("can't open display");
+}
+
+TEST_F(StartupTest, VersionIsPrintedAndStartUpContinues) {
+  Manager& m = StartManager(NopOptions({"-version"}));
+  std::string err = m.Stderr();
+  EXPECT_NE(err.find("Treskvane: in function main: Treskvane Version "), std::string::npos) << err;
+  EXPECT_NE(err.find(" compiled on "), std::string::npos) << err;
+  EXPECT_EQ(err.find("Usage:"), std::string::npos) << "-version printed the usage:\n" << err;
+  EXPECT_TRUE(m.Alive());
+}
+
+TEST_F(StartupTest, HelpPrintsUsageAndExits0WithoutTakingTheScreen) {
+  ManagerOptions o = NopOptions({"-h"});
+  o.wait_ready = false;
+  Manager m(server(), o);
+  auto st = m.WaitExit();
+  ASSERT_TRUE(st.has_value()) << "-h did not end the manager";
+  EXPECT_EQ(*st, ExitedWith(0));
+  std::string err = m.Stderr();
+  EXPECT_NE(err.find("\nTreskvane Version "), std::string::npos) << err;
+  EXPECT_NE(err.find(" Usage:\n\n"), std::string::npos) << err;
+  EXPECT_NE(err.find(Manager::Program() + " " + kUsageLine), std::string::npos) << err;
+  EXPECT_FALSE(Manager::OwnsScreen(client().Dpy()));
+}
+
+TEST_F(StartupTest, UnknownOptionIsReportedWithUsageAndStartUpContinues) {
+  ManagerOptions o = NopOptions({"-bogus"});
+  Manager& m = StartManager(o);
+  m.AllowStderr("Unknown option");
+  std::string err = m.Stderr();
+  EXPECT_NE(err.find("Treskvane: in function main: <<ERROR>> Unknown option: `-bogus'"), std::string::npos) << err;
+  EXPECT_NE(err.find(kUsageLine), std::string::npos) << "no usage text:\n" << err;
+  EXPECT_TRUE(m.Alive());
+  EXPECT_TRUE(Manager::OwnsScreen(client().Dpy()));
+}
+
+// "-f" and "-cmd" standing last print the usage; whatever follows must not
+// take the missing value as a command (an absent argv entry would crash).
+class ValueOptionLast : public WmTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ValueOptionLast, PrintsUsageAndRunsNoMissingValue) {
+  ManagerOptions o = NopOptions({GetParam()});
+  Manager& m = StartManager(o);
+  std::string err = m.Stderr();
+  EXPECT_NE(err.find(kUsageLine), std::string::npos) << "no usage text for a trailing " << GetParam() << ":\n"
+                                                    << err;
+  EXPECT_TRUE(m.Alive()) << "the manager ended after a trailing " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ValueOptionLast, ::testing::Values("-f", "-cmd"),
+                         [](const auto& info) { return std::string(info.param + 1); });
+
+struct EndSignal {
+  int sig;
+  const char* name;
+};
+void PrintTo(const EndSignal& s, std::ostream* out) { *out << "SIG" << s.name; }
+
+class EndingSignal : public WmTest, public ::testing::WithParamInterface<EndSignal> {};
+
+TEST_P(EndingSignal, EndsWithStatus0AndReleasesTheScreen) {
+  Manager& m = StartManager(NopOptions());
+  m.Signal(GetParam().sig);
+  auto st = m.WaitExit();
+  ASSERT_TRUE(st.has_value()) << "SIG" << GetParam().name << " did not end the manager";
+  EXPECT_EQ(*st, ExitedWith(0)) << "after SIG" << GetParam().name;
+  EXPECT_TRUE(WaitFor(client().Dpy(), [&] { return !Manager::OwnsScreen(client().Dpy()); }, kWaitTimeout,
+                      "the screen to be free after SIG" + std::string(GetParam().name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
+                         ::testing::Values(EndSignal{SIGINT, "INT"}, EndSignal{SIGHUP, "HUP"},
+                                           EndSignal{SIGQUIT, "QUIT"}, EndSignal{SIGTERM, "TERM"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, SignalIgnoredAtStartStaysIgnored) {
+  ManagerOptions o = NopOptions();
+  o.ignored_signals = {SIGHUP};  // as under nohup
+  Manager& m = StartManager(o);
+  m.Signal(SIGHUP);
+  // The manager must be alive and serving after the signal was delivered: a
+  // round trip through it would be better, but nothing answers yet; the
+  // signal is delivered before kill() returns, so waiting for the process to
+  // stay alive for a short while is the absence check here.
+  std::this_thread::sleep_for(200ms);
+  EXPECT_TRUE(m.Alive()) << "SIGHUP ended a manager that inherited it as ignored";
+  EXPECT_TRUE(Manager::OwnsScreen(client().Dpy()));
+  // TERM still ends it with status 0 (checked by the teardown).
+}
+
+TEST_F(StartupTest, Usr1RestartsInPlaceWithSameArgumentsPlusS) {
+  ManagerOptions o = NopOptions({"-version"});
+  Manager& m = StartManager(o);
+  pid_t pid = m.Pid();
+  std::vector<std::string> before = CommandLine(pid);
+  std::vector<std::string> expected = {"-d", server().Display(), "-cmd", "Nop", "-version"};
+  ASSERT_EQ(before, expected);
+
+  for (int round = 1; round <= 2; ++round) {
+    Window old_park = m.FocusPark();
+    m.Signal(SIGUSR1);
+    // The old instance's windows go with its connection; the new one makes
+    // its own and prints the version line again.
+    ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return !client().Exists(old_park); }, kWaitTimeout,
+                        "the focus-park window of the instance before restart " + std::to_string(round) +
+                            " to go"));
+    // (The new park window may well get the same id: the server hands the
+    // freed client's id range to the next connection.)
+    ASSERT_TRUE(m.WaitReady()) << "restart " << round;
+    EXPECT_EQ(m.Pid(), pid);
+    EXPECT_TRUE(m.Alive());
+    EXPECT_EQ(m.CountInStderr("Treskvane Version "), round + 1) << m.Stderr();
+    // The program name contains "tresk": the arguments come back less any
+    // "-s", with one "-s" added, so restarts never pile them up.
+    std::vector<std::string> now = CommandLine(pid);
+    std::vector<std::string> with_s = expected;
+    with_s.push_back("-s");
+    EXPECT_EQ(now, with_s) << "after restart " << round << ": " << Joined(now);
+  }
+}
+
+TEST_F(StartupTest, IdleManagerUsesNoCpu) {
+  Manager& m = StartManager(NopOptions());
+  long before = CpuTicks(m.Pid());
+  // An absence: nothing may happen in this second, so it is waited out.
+  std::this_thread::sleep_for(1s);
+  long after = CpuTicks(m.Pid());
+  EXPECT_LE(after - before, 2) << "the idle manager used " << (after - before) << " clock ticks in 1 s ("
+                               << sysconf(_SC_CLK_TCK) << " ticks per second)";
+  EXPECT_TRUE(m.Alive());
+}
+
+}  // namespace
