@@ -10,8 +10,8 @@
 // decor/: graphics contexts and title-button images.
 void CreateGCs();
 void SetupButtons();
-// lib/picture.h: the colormap and visual for pictures.
-void InitPictureCMap(Display *dpy, Window root);
+// InitPictureCMap is built: main takes it from here until it includes it itself.
+#include "lib/picture.h"
 // menus/: layout of every menu, and look-up by name.
 void MakeMenus();
 MenuDef *FindPopup(char *action);
