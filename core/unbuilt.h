@@ -7,9 +7,10 @@
 
 #include "core/screen.h"
 
-// decor/: graphics contexts and title-button images.
-void CreateGCs();
-void SetupButtons();
+// CreateGCs and SetupButtons are built: callers take them from here until
+// they include decor/draw.h and decor/buttons.h themselves.
+#include "decor/buttons.h"
+#include "decor/draw.h"
 // InitPictureCMap is built: main takes it from here until it includes it itself.
 #include "lib/picture.h"
 // menus/: layout of every menu, and look-up by name.
@@ -20,8 +21,24 @@ void WaitForButtonsUp();
 void MoveViewport(int newx, int newy, bool grab);
 void initPanFrames();
 void checkPanFrames();
-// core/release.h: give a client back to the root.
-void RestoreWithdrawnLocation(ManagedWindow *tmp, bool restart);
+// RestoreWithdrawnLocation is built (core/release.h).
+#include "core/release.h"
 // winops/: stacking and focus.
 void KeepOnTop();
 void SetFocus(Window w, ManagedWindow *Fw, bool FocusByMouse);
+// winops/: stacking, focus, sizes and icons that capture and the client
+// request handlers call.
+void RaiseWindow(ManagedWindow *t);
+void LowerWindow(ManagedWindow *t);
+void HandleHardFocus(ManagedWindow *t);
+void ConstrainSize(ManagedWindow *t, int *width, int *height);
+void Iconify(ManagedWindow *t, int def_x, int def_y);
+void DeIconify(ManagedWindow *t);
+void SetMapStateProp(ManagedWindow *t, int state);
+void CreateIconWindow(ManagedWindow *t, int def_x, int def_y);
+void DrawIconWindow(ManagedWindow *t);
+void RedoIconName(ManagedWindow *t);
+void AutoPlace(ManagedWindow *t);
+// core/colormaps.h: the colormap windows of a client.
+void FetchWmColormapWindows(ManagedWindow *t);
+void ReInstallActiveColormap();

@@ -1,0 +1,33 @@
+// clienthints.h: a window's Motif and OpenLook hints read from its
+// properties (GetMwmHints, GetOlHints), SelectDecor, which applies the
+// decoration decision of commands/decorhints.h to the window record, and the
+// operation checks of window commands and menu items.
+#pragma once
+
+#include "commands/decorhints.h"
+#include "core/globals.h"
+#include "core/screen.h"
+
+// Reads _MOTIF_WM_HINTS into t->MwmHints (null when absent, unreadable or
+// shorter than 4 items). Frees any previous value.
+void GetMwmHints(ManagedWindow *t);
+
+// Reads the OpenLook decoration properties into t->OlHints.
+void GetOlHints(ManagedWindow *t);
+
+// Decides t's decorations and allowed functions from the merged style flags,
+// the style's border and handle widths and the hints read before.
+void SelectDecor(ManagedWindow *t, uint32_t style_flags, int border_width, int handle_width);
+
+// 1 when the window command code may act on t, 0 when t's hints refuse it
+// (the command then rings the bell).
+int check_allowed_function2(int code, const ManagedWindow *t);
+
+// 1 when the menu item is shown available for the window the menu is for
+// (Tmp_win); works on any item record with FuncType and Label.
+template <class Item>
+int check_allowed_function(const Item *item) {
+  if (!item) return 1;
+  return AllowedMenuItem(item->FuncType, item->Label, Tmp_win != nullptr,
+                         Tmp_win ? Tmp_win->Flags : 0, Tmp_win ? Tmp_win->AllowedFunctions : 0);
+}

@@ -1,0 +1,34 @@
+// capture.h: AddWindow, which turns a client's top-level window into a
+// managed window (names, hints, style, decorations, placement, the frame
+// tree, reparenting, registration, grabs, module packets), and the readers of
+// WM_PROTOCOLS and WM_NORMAL_HINTS that property changes call again. The
+// opposite direction is core/release.h.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+
+#include "core/screen.h"
+
+// Captures w (unmapped; the caller maps it). Returns the new record, or null
+// when w vanished, no memory was left or placement was abandoned; nothing of
+// the window is then left behind.
+ManagedWindow *AddWindow(Window w);
+
+// Reads WM_PROTOCOLS (also in the old form with type WM_PROTOCOLS) and sets
+// WF_TAKES_FOCUS and WF_DELETABLE; never clears them. Nothing for null.
+void FetchWmProtocols(ManagedWindow *t);
+
+// Reads WM_NORMAL_HINTS into t->SizeHints and normalises them.
+void GetWindowSizeHints(ManagedWindow *t);
+
+// Normalises a size-hints record as read (valid: whether the read
+// succeeded): increments at least 1, base and minimum size filled in from
+// each other, maximum 32767 unless given and not below the minimum, sizes
+// between 1 and 32767, NorthWest gravity unless given.
+void NormaliseSizeHints(XSizeHints *hints, bool valid);
+
+// The start desk a client's WM_COMMAND asks for ("-workspace N", or a desk
+// resource through "-xrm"); false when it asks for none.
+bool DeskFromCommand(int argc, char **argv, int *desk);

@@ -1,0 +1,194 @@
+// release.cpp: Destroy, RestoreWithdrawnLocation, the release of names and
+// records, MapIt/UnmapIt and send_clientmessage. The placement arithmetic of
+// a released window is FoldOntoScreen (decor/layout.cpp).
+#include "core/release.h"
+
+#include <cstdlib>
+
+#include "core/colormaps.h"
+#include "core/globals.h"
+#include "core/unbuilt.h"
+#include "decor/layout.h"
+#include "lib/packets.h"
+#include "lib/picture.h"
+#include "modules/broadcast.h"
+
+namespace {
+
+// The colormap owner is kept as a record or as a window id; forget t in both.
+[[maybe_unused]] void ForgetColormapOwner(Window &owner, const ManagedWindow *t) {
+  if (owner != None && owner == t->ClientWindow) owner = None;
+}
+[[maybe_unused]] void ForgetColormapOwner(ManagedWindow *&owner, const ManagedWindow *t) {
+  if (owner == t) owner = nullptr;
+}
+
+void Forget(Window w) {
+  if (w != None) XDeleteContext(dpy, w, TreskContext);
+}
+
+// Frees a name unless it is one of the shared strings.
+bool SharedName(const char *s, const ManagedWindow *t, const char *other) {
+  return s == nullptr || s == NoName || s == other || s == t->ResName || s == t->ResClass ||
+         s == NoResource || s == NoClass;
+}
+
+}  // namespace
+
+void free_icon_name(ManagedWindow *t) {
+  if (!t) return;
+  if (!SharedName(t->IconName, t, t->Name)) free(t->IconName);
+  t->IconName = nullptr;
+}
+
+void free_window_name(ManagedWindow *t) {
+  if (!t) return;
+  if (!SharedName(t->Name, t, t->IconName)) free(t->Name);
+  t->Name = nullptr;
+}
+
+void FreeWindowNames(ManagedWindow *t) {
+  free_icon_name(t);
+  free_window_name(t);
+}
+
+void FreeWindowRecord(ManagedWindow *t) {
+  if (!t) return;
+  FreeWindowNames(t);
+  if (t->WmHints) XFree(t->WmHints);
+  if (t->ResName && t->ResName != NoResource) XFree(t->ResName);
+  if (t->ResClass && t->ResClass != NoClass) XFree(t->ResClass);
+  free(t->MwmHints);
+  if (t->ColormapWindows) XFree(t->ColormapWindows);
+  free(t);
+}
+
+void Destroy(ManagedWindow *t) {
+  if (!t) return;
+  XUnmapWindow(dpy, t->FrameWindow);
+  if (!PPosOverride) XSync(dpy, False);
+  if (Scr.Hilite == t) Scr.Hilite = nullptr;
+  Broadcast(PKT_DESTROY_WINDOW, 3, t->ClientWindow, t->FrameWindow, t->Id);
+  if (Scr.FocusBeforeGrab == t) Scr.FocusBeforeGrab = nullptr;
+  if (ButtonWindow == t) ButtonWindow = nullptr;
+
+  if (Scr.Focus == t) {
+    if ((t->Flags & WF_CLICK_TO_FOCUS) && t->Next)
+      HandleHardFocus(t->Next);
+    else
+      SetFocus(Scr.FocusParkWindow, nullptr, true);
+  }
+  if (FocusOnNextTimeStamp == t) FocusOnNextTimeStamp = nullptr;
+  if (Scr.ClickFocusWindow == t) Scr.ClickFocusWindow = nullptr;
+  if (Scr.ColormapOwnerBeforePush == t) Scr.ColormapOwnerBeforePush = nullptr;
+  ForgetColormapOwner(colormap_win, t);
+  if (Scr.LastRaised == t) Scr.LastRaised = nullptr;
+
+  // Destroying the frame takes the parent, title, buttons and handles with it.
+  XDestroyWindow(dpy, t->FrameWindow);
+  Forget(t->FrameWindow);
+  XDestroyWindow(dpy, t->ParentWindow);
+  Forget(t->ParentWindow);
+  Forget(t->ClientWindow);
+
+  if (t->IconLabelWindow != None) {
+    if ((t->Flags & WF_PIXMAP_OURS) && t->IconPixmap != None) XFreePixmap(dpy, t->IconPixmap);
+    XDestroyWindow(dpy, t->IconLabelWindow);
+    Forget(t->IconLabelWindow);
+  }
+  if (t->IconImageWindow != None) {
+    // A client-supplied icon window is only forgotten.
+    if (t->Flags & WF_ICON_OURS) XDestroyWindow(dpy, t->IconImageWindow);
+    Forget(t->IconImageWindow);
+  }
+  if (t->Flags & WF_TITLE) {
+    Forget(t->TitleWindow);
+    for (int i = 0; i < 5; i++) {
+      Forget(t->LeftButtons[i]);
+      Forget(t->RightButtons[i]);
+    }
+  }
+  if (t->Flags & WF_BORDER) {
+    for (int i = 0; i < 4; i++) {
+      Forget(t->SideWindows[i]);
+      Forget(t->CornerWindows[i]);
+    }
+  }
+  if (t->MiniIcon) DestroyPicture(dpy, t->MiniIcon);
+  t->MiniIcon = nullptr;
+
+  UnlinkWindow(t);
+  FreeWindowRecord(t);
+  if (!PPosOverride) XSync(dpy, False);
+}
+
+void RestoreWithdrawnLocation(ManagedWindow *t, bool restart) {
+  if (!t) return;
+  Window root;
+  int cx, cy;
+  unsigned int cw, ch, cbw, cdepth;
+  if (!XGetGeometry(dpy, t->ClientWindow, &root, &cx, &cy, &cw, &ch, &cbw, &cdepth)) return;
+
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(dpy, t->FrameWindow, Scr.RootWindow, cx, cy, &x, &y, &child);
+  x += t->GravityDX;
+  y += t->GravityDY;
+
+  if (!restart && (t->FrameX < 0 || t->FrameY < 0 || t->FrameX >= Scr.ScreenWidth ||
+                   t->FrameY >= Scr.ScreenHeight)) {
+    x = FoldOntoScreen(x, t->FrameWidth / 2, Scr.ScreenWidth);
+    y = FoldOntoScreen(y, t->FrameHeight / 2, Scr.ScreenHeight);
+  }
+
+  XReparentWindow(dpy, t->ClientWindow, Scr.RootWindow, x, y);
+  if ((t->Flags & WF_ICONIFIED) && !(t->Flags & WF_NO_ICON)) {
+    if (t->IconLabelWindow != None) XUnmapWindow(dpy, t->IconLabelWindow);
+    if (t->IconImageWindow != None) XUnmapWindow(dpy, t->IconImageWindow);
+  }
+  XWindowChanges xwc;
+  xwc.x = x;
+  xwc.y = y;
+  xwc.border_width = t->ClientBorderWidth;
+  XConfigureWindow(dpy, t->ClientWindow, CWX | CWY | CWBorderWidth, &xwc);
+  if (!restart) XSync(dpy, False);
+}
+
+void MapIt(ManagedWindow *t) {
+  if (!t) return;
+  if (t->Flags & WF_ICONIFIED) {
+    if (t->IconImageWindow != None) XMapWindow(dpy, t->IconImageWindow);
+    if (t->IconLabelWindow != None) XMapWindow(dpy, t->IconLabelWindow);
+  } else if (t->Flags & WF_MAPPED) {
+    XMapWindow(dpy, t->FrameWindow);
+    t->Flags |= WF_MAP_PENDING;
+    XMapWindow(dpy, t->ParentWindow);
+  }
+}
+
+void UnmapIt(ManagedWindow *t) {
+  if (!t) return;
+  XWindowAttributes attr;
+  long mask = 0;
+  if (XGetWindowAttributes(dpy, t->ClientWindow, &attr)) mask = attr.your_event_mask;
+  // Our own unmaps must not look like a withdrawal to the unmap handler.
+  XSelectInput(dpy, t->ClientWindow, mask & ~StructureNotifyMask);
+  if (t->Flags & WF_ICONIFIED) {
+    if (t->IconImageWindow != None) XUnmapWindow(dpy, t->IconImageWindow);
+    if (t->IconLabelWindow != None) XUnmapWindow(dpy, t->IconLabelWindow);
+  } else if (t->Flags & (WF_MAPPED | WF_MAP_PENDING)) {
+    XUnmapWindow(dpy, t->FrameWindow);
+  }
+  XSelectInput(dpy, t->ClientWindow, mask);
+}
+
+void send_clientmessage(Window w, Atom a, Time timestamp) {
+  XClientMessageEvent ev{};
+  ev.type = ClientMessage;
+  ev.window = w;
+  ev.message_type = _XA_WM_PROTOCOLS;
+  ev.format = 32;
+  ev.data.l[0] = static_cast<long>(a);
+  ev.data.l[1] = static_cast<long>(timestamp);
+  XSendEvent(dpy, w, False, 0, reinterpret_cast<XEvent *>(&ev));
+}

@@ -1,0 +1,39 @@
+// release.h: the end of a managed window: Destroy (drop the record and every
+// X resource of its frame), RestoreWithdrawnLocation (give the client back to
+// the root where it is shown, with its own border width), the names' release,
+// showing and hiding a whole window for desk changes (MapIt, UnmapIt), and
+// WM_PROTOCOLS client messages. Capture is core/capture.h.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "core/screen.h"
+
+// Forgets t completely: modules are told, focus and every global reference
+// to t are dropped, the frame tree is destroyed, the record freed. The client
+// window itself is not touched. Nothing for null.
+void Destroy(ManagedWindow *t);
+
+// Reparents t's client to the root at the place that corresponds to where it
+// is shown, restores its border width and hides its icon windows. restart:
+// the manager ends, so positions off the screen are kept and nothing is
+// synchronised. Nothing for null or for a client that has gone.
+void RestoreWithdrawnLocation(ManagedWindow *t, bool restart);
+
+// Release IconName or Name (each once, whatever it shares with the other
+// names) and set the field empty; FreeWindowNames does both.
+void free_icon_name(ManagedWindow *t);
+void free_window_name(ManagedWindow *t);
+void FreeWindowNames(ManagedWindow *t);
+
+// Frees the record and what it owns in memory (names, hints, class, Motif
+// hints, colormap windows); X resources are not touched. For records that
+// were never linked or have been unlinked.
+void FreeWindowRecord(ManagedWindow *t);
+
+// Show or hide t (its frame, or its icon when iconified) for a desk change.
+void MapIt(ManagedWindow *t);
+void UnmapIt(ManagedWindow *t);
+
+// Sends w a WM_PROTOCOLS client message carrying atom and time.
+void send_clientmessage(Window w, Atom a, Time timestamp);

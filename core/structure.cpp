@@ -1,0 +1,425 @@
+// structure.cpp: the handlers of client requests and structure events: map
+// requests (capture), map and unmap notifications (withdrawal), destruction,
+// configure requests, property changes, client messages, exposure,
+// visibility and shape changes. Capture is core/capture.cpp, release
+// core/release.cpp, layout decor/frame.cpp, painting decor/draw.cpp.
+#include "core/structure.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/shape.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "commands/functions.h"
+#include "core/capture.h"
+#include "core/colormaps.h"
+#include "core/globals.h"
+#include "core/properties.h"
+#include "core/release.h"
+#include "core/unbuilt.h"
+#include "decor/draw.h"
+#include "decor/frame.h"
+#include "decor/layout.h"
+#include "lib/packets.h"
+#include "lib/safemalloc.h"
+#include "modules/broadcast.h"
+
+namespace {
+
+ManagedWindow *FindRecord(Window w) {
+  if (w == None) return nullptr;
+  XPointer data = nullptr;
+  if (XFindContext(dpy, w, TreskContext, &data) != 0) return nullptr;
+  return reinterpret_cast<ManagedWindow *>(data);
+}
+
+[[maybe_unused]] bool IsColormapOwner(Window owner, const ManagedWindow *t) {
+  return owner != None && owner == t->ClientWindow;
+}
+[[maybe_unused]] bool IsColormapOwner(const ManagedWindow *owner, const ManagedWindow *t) {
+  return owner == t;
+}
+[[maybe_unused]] void ForgetColormapOwner(Window &owner) { owner = None; }
+[[maybe_unused]] void ForgetColormapOwner(ManagedWindow *&owner) { owner = nullptr; }
+
+// A text property as a new string (safemalloc'd): false when it cannot be
+// read; an empty value gives NoName.
+bool ReadName(Window w, Atom prop, char **out) {
+  std::string value;
+  if (!GetPropertyString(w, prop, value)) return false;
+  size_t len = strnlen(value.data(), value.size());
+  if (len == 0) {
+    *out = NoName;
+    return true;
+  }
+  char *s = static_cast<char *>(safemalloc(static_cast<int>(len + 1)));
+  memcpy(s, value.data(), len);
+  s[len] = '\0';
+  *out = s;
+  return true;
+}
+
+bool ClientExists(Window w) {
+  Window root;
+  int x, y;
+  unsigned int width, height, bw, depth;
+  return XGetGeometry(dpy, w, &root, &x, &y, &width, &height, &bw, &depth) != 0;
+}
+
+bool IsClickToFocus(const ManagedWindow *t) { return t && (t->Flags & WF_CLICK_TO_FOCUS); }
+
+}  // namespace
+
+void HandleMapRequest() { HandleMapRequestKeepRaised(None); }
+
+void HandleMapRequestKeepRaised(Window KeepRaised) {
+  const Window w = Event.xmaprequest.window;
+  Tmp_win = FindRecord(w);
+  if (!PPosOverride) XFlush(dpy);
+
+  if (!Tmp_win) {
+    Tmp_win = AddWindow(w);
+    if (!Tmp_win) return;
+  }
+  if (KeepRaised != None) XRaiseWindow(dpy, KeepRaised);
+
+  ManagedWindow *t = Tmp_win;
+  if (!(t->Flags & WF_ICONIFIED)) {
+    int state = NormalState;
+    if (t->WmHints && (t->WmHints->flags & StateHint)) state = t->WmHints->initial_state;
+    if (t->Flags & WF_START_ICONIC) state = IconicState;
+    if (isIconicState != 0) state = static_cast<int>(isIconicState);
+
+    XGrabServer(dpy);
+    if (state == IconicState) {
+      Iconify(t, 0, 0);
+    } else if (t->Desk == Scr.CurrentDesk) {
+      XMapWindow(dpy, t->ClientWindow);
+      XMapWindow(dpy, t->FrameWindow);
+      t->Flags |= WF_MAP_PENDING;
+      SetMapStateProp(t, NormalState);
+      if (IsClickToFocus(t) && (!Scr.Focus || IsClickToFocus(Scr.Focus)))
+        SetFocus(t->ClientWindow, t, true);
+    } else {
+      // On another desk the frame stays unmapped until that desk is shown.
+      XMapWindow(dpy, t->ClientWindow);
+      SetMapStateProp(t, NormalState);
+    }
+    if (!PPosOverride) XSync(dpy, False);
+    XUngrabServer(dpy);
+  } else {
+    DeIconify(t);
+  }
+  if (!PPosOverride) KeepOnTop();
+}
+
+void HandleMapNotify() {
+  const XMapEvent &ev = Event.xmap;
+  if (!Tmp_win) {
+    if (ev.override_redirect && ev.window != Scr.FocusParkWindow) {
+      XSelectInput(dpy, ev.window, FocusChangeMask);
+      Scr.LastFocusedClient = ev.window;
+    }
+    return;
+  }
+  // Copies reported on the parent are not the client's own map.
+  if (ev.event != ev.window) return;
+  ManagedWindow *t = Tmp_win;
+
+  XGrabServer(dpy);
+  if (t->IconLabelWindow != None) XUnmapWindow(dpy, t->IconLabelWindow);
+  if (t->IconImageWindow != None) XUnmapWindow(dpy, t->IconImageWindow);
+  XMapSubwindows(dpy, t->FrameWindow);
+  if (t->Desk == Scr.CurrentDesk) XMapWindow(dpy, t->FrameWindow);
+
+  if (t->Flags & WF_ICONIFIED)
+    Broadcast(PKT_DEICONIFY, 3, t->ClientWindow, t->FrameWindow, t->Id);
+  else
+    Broadcast(PKT_MAP, 3, t->ClientWindow, t->FrameWindow, t->Id);
+
+  if (IsClickToFocus(t) && Scr.Focus && IsClickToFocus(Scr.Focus))
+    SetFocus(t->ClientWindow, t, true);
+  if (!(t->Flags & (WF_BORDER | WF_TITLE)) && t->BorderWidth < 2)
+    SetBorder(t, false, true, true, t->FrameWindow);
+
+  XSync(dpy, False);
+  XUngrabServer(dpy);
+  XFlush(dpy);
+  t->Flags |= WF_MAPPED;
+  t->Flags &= ~(WF_ICONIFIED | WF_MAP_PENDING | WF_ICON_UNMAPPED);
+  KeepOnTop();
+}
+
+void HandleUnmapNotify() {
+  const XUnmapEvent &ev = Event.xunmap;
+  if (ev.event != ev.window) return;
+  ManagedWindow *t = Tmp_win ? Tmp_win : FindRecord(ev.window);
+  if (!t) return;
+
+  if (Scr.Hilite == t) Scr.Hilite = nullptr;
+  if (Scr.FocusBeforeGrab == t) Scr.FocusBeforeGrab = nullptr;
+  if (Scr.Focus == t && IsClickToFocus(t)) {
+    if (t->Next)
+      HandleHardFocus(t->Next);
+    else
+      SetFocus(Scr.FocusParkWindow, nullptr, true);
+  }
+  if (Scr.Focus == t) SetFocus(Scr.FocusParkWindow, nullptr, true);
+  if (Scr.ColormapOwnerBeforePush == t) Scr.ColormapOwnerBeforePush = nullptr;
+  if (IsColormapOwner(colormap_win, t)) ForgetColormapOwner(colormap_win);
+
+  // The manager hides the structure events of its own unmaps, so an unmap of
+  // a mapped or iconified window is the client withdrawing it.
+  if (!(t->Flags & (WF_MAPPED | WF_ICONIFIED))) return;
+
+  XGrabServer(dpy);
+  Window child;
+  int x, y;
+  if (!XTranslateCoordinates(dpy, ev.window, Scr.RootWindow, 0, 0, &x, &y, &child)) {
+    // Gone: its DestroyNotify follows and drops the record.
+    XUngrabServer(dpy);
+    XFlush(dpy);
+    return;
+  }
+  XEvent reparent;
+  const bool reparented = XCheckTypedWindowEvent(dpy, ev.window, ReparentNotify, &reparent);
+  SetMapStateProp(t, WithdrawnState);
+  if (!reparented) {
+    RestoreWithdrawnLocation(t, false);
+  } else {
+    // The client moved its window elsewhere itself; leave it there.
+    if (t->ClientBorderWidth) XSetWindowBorderWidth(dpy, ev.window, t->ClientBorderWidth);
+    if (!(t->Flags & WF_NO_ICON) && t->WmHints && (t->WmHints->flags & IconWindowHint))
+      XUnmapWindow(dpy, t->WmHints->icon_window);
+  }
+  XRemoveFromSaveSet(dpy, ev.window);
+  XSelectInput(dpy, ev.window, NoEventMask);
+  Destroy(t);
+  Tmp_win = nullptr;
+  XUngrabServer(dpy);
+  XFlush(dpy);
+}
+
+void HandleDestroyNotify() {
+  if (!Tmp_win) return;
+  // Only the destruction of the client itself ends the record; our own frame
+  // windows are destroyed by Destroy.
+  if (Event.xdestroywindow.window != Tmp_win->ClientWindow) return;
+  Destroy(Tmp_win);
+  Tmp_win = nullptr;
+}
+
+void HandleConfigureRequest() {
+  const XConfigureRequestEvent &cre = Event.xconfigurerequest;
+  const Window w = cre.window;
+  ManagedWindow *t = FindRecord(w);
+  Tmp_win = t;
+
+  if (!t || w == t->IconLabelWindow) {
+    const bool icon_label = t && w == t->IconLabelWindow;
+    if (icon_label) {
+      t->IconLabelX = cre.x;
+      t->IconX = cre.x + (t->IconLabelWidth - t->IconImageWidth) / 2;
+      t->IconY = cre.y - t->IconImageHeight;
+      if (!(t->Flags & WF_ICON_UNMAPPED))
+        Broadcast(PKT_ICON_LOCATION, 7, t->ClientWindow, t->FrameWindow, t->Id, t->IconX,
+                  t->IconY, t->IconLabelWidth, t->IconLabelHeight + t->IconImageHeight);
+    }
+    XWindowChanges xwc;
+    xwc.x = cre.x;
+    xwc.y = cre.y;
+    xwc.width = cre.width;
+    xwc.height = cre.height;
+    xwc.border_width = cre.border_width;
+    XConfigureWindow(dpy, w, static_cast<unsigned>(cre.value_mask & 0x1f), &xwc);
+    if (icon_label) {
+      XWindowChanges iwc;
+      iwc.x = t->IconX;
+      iwc.y = t->IconY - t->IconImageHeight;
+      unsigned mask = static_cast<unsigned>(cre.value_mask & (CWX | CWY));
+      if (t->IconImageWindow != None) XConfigureWindow(dpy, t->IconImageWindow, mask, &iwc);
+      iwc.y = t->IconY;
+      XConfigureWindow(dpy, t->IconLabelWindow, mask, &iwc);
+    }
+    return;
+  }
+  // Requests for the frame's own windows (other than the client) are ours.
+  if (w != t->ClientWindow) return;
+
+  if (cre.value_mask & CWStackMode) {
+    XWindowChanges xwc;
+    xwc.stack_mode = cre.detail;
+    xwc.sibling = cre.above;
+    unsigned mask = CWStackMode;
+    if (cre.value_mask & CWSibling) {
+      ManagedWindow *other = FindRecord(cre.above);
+      if (other) xwc.sibling = other->FrameWindow;
+      mask |= CWSibling;
+    }
+    XConfigureWindow(dpy, t->FrameWindow, mask, &xwc);
+  }
+
+  if (ShapesSupported) {
+    int bounding = 0, clip = 0, xb, yb, xc, yc;
+    unsigned wb, hb, wc, hc;
+    if (XShapeQueryExtents(dpy, t->ClientWindow, &bounding, &xb, &yb, &wb, &hb, &clip, &xc, &yc,
+                           &wc, &hc))
+      t->ShapedClient = bounding;
+  }
+
+  if (cre.value_mask & CWBorderWidth) t->ClientBorderWidth = cre.border_width;
+  LayoutRect frame{t->FrameX, t->FrameY, t->FrameWidth, t->FrameHeight};
+  LayoutRect r = FrameForConfigureRequest(static_cast<unsigned>(cre.value_mask), cre.x, cre.y,
+                                          cre.width, cre.height, frame, t->BorderWidth,
+                                          t->TitleHeight, t->FrameBorder);
+  SetupFrame(t, r.X, r.Y, r.W, r.H, false);
+  KeepOnTop();
+}
+
+void HandlePropertyNotify() {
+  ManagedWindow *t = Tmp_win;
+  if (!t) return;
+  const XPropertyEvent &ev = Event.xproperty;
+  if (ev.window != t->ClientWindow) return;
+  if (!ClientExists(t->ClientWindow)) return;
+
+  switch (ev.atom) {
+    case XA_WM_ICON_NAME: {
+      char *name = nullptr;
+      if (!ReadName(t->ClientWindow, XA_WM_ICON_NAME, &name)) break;
+      free_icon_name(t);
+      t->IconName = name;
+      BroadcastName(PKT_ICON_NAME, t->ClientWindow, t->FrameWindow, t->Id, t->IconName);
+      RedoIconName(t);
+      break;
+    }
+    case XA_WM_NAME: {
+      char *name = nullptr;
+      if (!ReadName(t->ClientWindow, XA_WM_NAME, &name)) break;
+      const bool style_by_name = t->StyleName == t->Name;
+      free_window_name(t);
+      t->Name = name;
+      if (style_by_name) t->StyleName = name;
+      BroadcastName(PKT_WINDOW_NAME, t->ClientWindow, t->FrameWindow, t->Id, t->Name);
+      if (!(t->Flags & WF_ICONIFIED)) SetTitleBar(t, Scr.Hilite == t, true);
+      if (t->IconName == NoName) {
+        t->IconName = t->Name;
+        BroadcastName(PKT_ICON_NAME, t->ClientWindow, t->FrameWindow, t->Id, t->IconName);
+        RedoIconName(t);
+      }
+      break;
+    }
+    case XA_WM_HINTS: {
+      if (t->WmHints) XFree(t->WmHints);
+      t->WmHints = XGetWMHints(dpy, ev.window);
+      if (!t->WmHints || !(t->WmHints->flags & (IconPixmapHint | IconWindowHint))) break;
+      if (t->IconFile == Scr.DefaultIcon) t->IconFile = nullptr;
+      if (!(t->Flags & WF_NO_ICON)) {
+        if (t->IconLabelWindow != None) {
+          XDestroyWindow(dpy, t->IconLabelWindow);
+          XDeleteContext(dpy, t->IconLabelWindow, TreskContext);
+        }
+        if (t->IconImageWindow != None) {
+          if (t->Flags & WF_ICON_OURS) {
+            XDestroyWindow(dpy, t->IconImageWindow);
+            XDeleteContext(dpy, t->IconImageWindow, TreskContext);
+          } else {
+            XUnmapWindow(dpy, t->IconImageWindow);
+          }
+        }
+      }
+      t->IconLabelWindow = None;
+      t->IconImageWindow = None;
+      t->IconPixmap = None;
+      if (t->Flags & WF_ICONIFIED) {
+        t->Flags &= ~(WF_ICONIFIED | WF_ICON_UNMAPPED);
+        CreateIconWindow(t, t->IconX, t->IconY);
+        Broadcast(PKT_ICONIFY, 7, t->ClientWindow, t->FrameWindow, t->Id, t->IconX, t->IconY,
+                  t->IconLabelWidth, t->IconLabelHeight);
+        BroadcastConfig(PKT_CONFIGURE_WINDOW, t);
+        if (!(t->Flags & WF_NO_ICON)) {
+          LowerWindow(t);
+          AutoPlace(t);
+          if (t->Desk == Scr.CurrentDesk) {
+            if (t->IconLabelWindow != None) XMapWindow(dpy, t->IconLabelWindow);
+            if (t->IconImageWindow != None) XMapWindow(dpy, t->IconImageWindow);
+          }
+        }
+        t->Flags |= WF_ICONIFIED;
+        DrawIconWindow(t);
+      }
+      break;
+    }
+    case XA_WM_NORMAL_HINTS: {
+      GetWindowSizeHints(t);
+      int w = t->FrameWidth, h = t->FrameHeight;
+      ConstrainSize(t, &w, &h);
+      if (w != t->FrameWidth || h != t->FrameHeight) SetupFrame(t, t->FrameX, t->FrameY, w, h, false);
+      BroadcastConfig(PKT_CONFIGURE_WINDOW, t);
+      break;
+    }
+    default:
+      if (ev.atom == _XA_WM_PROTOCOLS) {
+        FetchWmProtocols(t);
+      } else if (ev.atom == _XA_WM_COLORMAP_WINDOWS) {
+        FetchWmColormapWindows(t);
+        ReInstallActiveColormap();
+      } else if (ev.atom == _XA_WM_STATE) {
+        if (Scr.Focus == t && IsClickToFocus(t)) {
+          Scr.Focus = nullptr;
+          SetFocus(t->ClientWindow, t, false);
+        }
+      }
+      break;
+  }
+}
+
+void HandleClientMessage() {
+  const XClientMessageEvent &ev = Event.xclient;
+  ManagedWindow *t = Tmp_win;
+  if (!t) return;
+  if (ev.message_type == _XA_WM_CHANGE_STATE && ev.data.l[0] == IconicState) {
+    if (t->Flags & WF_ICONIFIED) return;
+    Window root, child;
+    int root_x = 0, root_y = 0, wx, wy;
+    unsigned int mask;
+    XQueryPointer(dpy, Scr.RootWindow, &root, &child, &root_x, &root_y, &wx, &wy, &mask);
+    XEvent button{};
+    button.xbutton.x_root = root_x;
+    button.xbutton.y_root = root_y;
+    ExecuteFunction("Iconify", t, &button, C_FRAME, MODULE_USER);
+    return;
+  }
+  if (ev.window != t->ClientWindow) {
+    XEvent forwarded = Event;
+    forwarded.xclient.window = t->ClientWindow;
+    XSendEvent(dpy, t->ClientWindow, False, NoEventMask, &forwarded);
+  }
+}
+
+void HandleExpose() {
+  if (Event.xexpose.count != 0 || !Tmp_win) return;
+  ManagedWindow *t = Tmp_win;
+  if (Event.xexpose.window == t->TitleWindow && t->TitleWindow != None)
+    SetTitleBar(t, Scr.Hilite == t, false);
+  else
+    SetBorder(t, Scr.Hilite == t, true, true, Event.xexpose.window);
+}
+
+void HandleShapeNotify() {
+  if (!ShapesSupported || !Tmp_win) return;
+  const auto *sev = reinterpret_cast<const XShapeEvent *>(&Event);
+  if (sev->kind != ShapeBounding || sev->window != Tmp_win->ClientWindow) return;
+  Tmp_win->ShapedClient = sev->shaped;
+  SetShape(Tmp_win, Tmp_win->FrameWidth);
+}
+
+void HandleVisibilityNotify() {
+  if (!Tmp_win || Event.xvisibility.window != Tmp_win->ClientWindow) return;
+  if (Event.xvisibility.state == VisibilityUnobscured)
+    Tmp_win->Flags |= WF_VISIBLE;
+  else
+    Tmp_win->Flags &= ~WF_VISIBLE;
+}

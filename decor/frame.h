@@ -1,0 +1,22 @@
+// frame.h: laying out a frame: SetupFrame places the title, title buttons,
+// handles, parent and client for an outer rectangle, tells the client where
+// it is (synthetic ConfigureNotify) and tells the modules; SetShape gives the
+// frame of a shaped client the client's shape. The arithmetic is in
+// decor/layout.h; creating the windows is core/capture.cpp.
+#pragma once
+
+#include "core/screen.h"
+
+// Gives t's frame the outer rectangle (x, y, w, h) in root coordinates.
+// sendEvent asks for a synthetic ConfigureNotify even when the size is the
+// same (a pure move always sends one). Every call broadcasts
+// PKT_CONFIGURE_WINDOW.
+void SetupFrame(ManagedWindow *t, int x, int y, int w, int h, bool sendEvent);
+
+// Rebuilds the frame's bounding shape from the client's for frame width w
+// (the title bar stays whole). Only with the SHAPE extension.
+void SetShape(ManagedWindow *t, int w);
+
+// Sends t's client the synthetic ConfigureNotify for frame rectangle
+// (x, y, w, h): the client's position on the root and its size.
+void SendConfigureNotify(ManagedWindow *t, int x, int y, int w, int h);

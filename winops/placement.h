@@ -1,0 +1,20 @@
+// placement.h: where a newly captured window goes: its desk (style, group,
+// transient-for, the saved WM_DESKTOP of a restart) and its position (the
+// client's own, corrected for its window gravity, or one the manager
+// chooses: smart, cascading or by hand).
+#pragma once
+
+#include "core/screen.h"
+
+// Sets t's Desk, moves the client position in t->Attributes (x, y) to where
+// the window goes and sets GravityDX/GravityDY to the chosen reference point.
+// Returns 1, or 0 when the client disappeared during interactive placement;
+// the record has then been freed.
+int PlaceWindow(ManagedWindow *t, unsigned long style_flags, int desk);
+
+// The first spot on the current screen where a width x height rectangle
+// touches no other window, or (-1, -1).
+void SmartPlacement(ManagedWindow *t, int width, int height, int *x, int *y);
+
+// The gravity factors (-1, 0 or 1 each) of t's window gravity.
+void GetGravityOffsets(ManagedWindow *t, int *xoff, int *yoff);
