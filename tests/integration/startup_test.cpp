@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "tests/support/tempdir.h"
 #include "tests/support/wm_fixture.h"
 
 namespace {
@@ -64,6 +66,22 @@ std::string Joined(const std::vector<std::string>& v) {
   for (const std::string& s : v) out += (out.empty() ? "" : " ") + s;
   return out;
 }
+
+// Files that commands of a test's configuration create ("Exec touch PATH"),
+// so the test can see which command lines ran.
+class Markers {
+ public:
+  Markers() : dir_(MakeTempDir("marker")) {}
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string TouchLine(const std::string& name) const { return "Exec touch " + Path(name); }
+  bool Exists(const std::string& name) const { return access(Path(name).c_str(), F_OK) == 0; }
+  bool WaitFor(const std::string& name, const std::string& why) const {
+    return ::WaitFor([&] { return Exists(name); }, kWaitTimeout, "marker " + name + " (" + why + ")");
+  }
+
+ private:
+  std::string dir_;
+};
 
 using StartupTest = WmTest;
 
@@ -232,7 +250,89 @@ TEST_F(StartupTest, Usr1RestartsInPlaceWithSameArgumentsPlusS) {
     std::vector<std::string> with_s = expected;
     with_s.push_back("-s");
     EXPECT_EQ(now, with_s) << "after restart " << round << ": " << Joined(now);
+    // The desk saved for the new instance was taken by it.
+    EXPECT_FALSE(client().CardinalProperty(client().Root(), "WM_DESKTOP").has_value())
+        << "the root's WM_DESKTOP outlived restart " << round;
   }
+}
+
+// "-f" is compared on its own letters only and without regard to case, so
+// every one of these reads the file.
+class ConfigFileOption : public WmTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ConfigFileOption, ReadsTheNamedFile) {
+  Markers markers;
+  std::string file = markers.Path("config");
+  WriteFile(file, markers.TouchLine("read") + "\n");
+  ManagerOptions o;
+  o.use_config_file = false;
+  o.args = {GetParam(), file};
+  StartManager(o);
+  EXPECT_TRUE(markers.WaitFor("read", std::string("the file given with ") + GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, ConfigFileOption, ::testing::Values("-f", "-F", "-file", "-FILE"),
+                         [](const auto& info) {
+                           std::string n = info.param + 1;
+                           return n + (std::isupper(static_cast<unsigned char>(n[0])) ? "_upper" : "");
+                         });
+
+TEST_F(StartupTest, WithoutOptionsHomeTreskvanercIsRead) {
+  Markers markers;
+  ManagerOptions o;
+  o.use_config_file = false;
+  o.home_files = {{".treskvanerc", markers.TouchLine("home") + "\n"}};
+  StartManager(o);
+  EXPECT_TRUE(markers.WaitFor("home", "$HOME/.treskvanerc read by default"));
+}
+
+TEST_F(StartupTest, CmdRunsItsValueInsteadOfReadingAFile) {
+  Markers markers;
+  ManagerOptions o;
+  o.use_config_file = false;
+  o.home_files = {{".treskvanerc", markers.TouchLine("home") + "\n"}};
+  o.args = {"-cmd", markers.TouchLine("cmd")};
+  StartManager(o);
+  ASSERT_TRUE(markers.WaitFor("cmd", "the -cmd value run as the configuration command"));
+  // Had the file been read as well, its Exec would have been started during
+  // start-up just like the one above; a short grace shows it was not.
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(markers.Exists("home")) << "-cmd also read $HOME/.treskvanerc";
+}
+
+TEST_F(StartupTest, ChildrenGetDisplayAndHostDisplayOfScreen0) {
+  Markers markers;
+  std::string script = markers.Path("env.sh");
+  WriteFile(script, "#!/bin/sh\nprintf '%s\\n%s\\n' \"$DISPLAY\" \"$HOSTDISPLAY\" > " + markers.Path("env.tmp") +
+                        " && mv " + markers.Path("env.tmp") + " " + markers.Path("env") + "\n");
+  chmod(script.c_str(), 0700);
+  ManagerOptions o;
+  o.use_config_file = false;
+  o.args = {"-cmd", "Exec " + script};
+  o.env = {{"HOSTDISPLAY", "stale"}};
+  StartManager(o);
+  ASSERT_TRUE(markers.WaitFor("env", "a child started by Exec to write its environment"));
+  std::istringstream lines(ReadFile(markers.Path("env")));
+  std::string display, hostdisplay;
+  std::getline(lines, display);
+  std::getline(lines, hostdisplay);
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  // Without "-s" the manager reopens the display on screen 0.
+  std::string number = server().Display().substr(1);
+  EXPECT_EQ(display, ":" + number + ".0");
+  EXPECT_EQ(hostdisplay, std::string(host) + ":" + number + ".0");
+}
+
+TEST_F(StartupTest, SavedDeskOnTheRootIsTakenAtStart) {
+  // A restarting instance leaves the current desk in the root's WM_DESKTOP;
+  // the next one reads and deletes it.
+  std::vector<long> desk{2};
+  client().SetProperty(client().Root(), "WM_DESKTOP", "WM_DESKTOP", 32, desk.data(), 1);
+  ASSERT_TRUE(client().CardinalProperty(client().Root(), "WM_DESKTOP", "WM_DESKTOP").has_value());
+  StartManager(NopOptions());
+  EXPECT_FALSE(client().CardinalProperty(client().Root(), "WM_DESKTOP").has_value())
+      << "the root's WM_DESKTOP is still there after start-up";
 }
 
 TEST_F(StartupTest, IdleManagerUsesNoCpu) {

@@ -77,6 +77,7 @@ void Manager::Start(ManagerOptions options) {
   stdout_path_ = logs + "/stdout";
   config_path_ = home_ + "/test.treskvanerc";
   WriteFile(config_path_, options.config);
+  for (const auto& [name, text] : options.home_files) WriteFile(home_ + "/" + name, text);
 
   std::vector<std::string> args{program};
   if (options.pass_display) {

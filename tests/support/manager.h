@@ -49,6 +49,9 @@ struct ManagerOptions {
   std::map<std::string, std::string> env;
   // Signals the manager inherits as ignored (as from "nohup").
   std::vector<int> ignored_signals;
+  // Files to put into the manager's HOME before it starts: path relative to
+  // HOME -> content (e.g. {".treskvanerc", "..."}).
+  std::map<std::string, std::string> home_files;
 };
 
 class Manager {
