@@ -335,6 +335,43 @@ TEST_F(StartupTest, SavedDeskOnTheRootIsTakenAtStart) {
       << "the root's WM_DESKTOP is still there after start-up";
 }
 
+// The first file read captures the windows that already exist; every way out
+// gives them back to the root, still mapped, and a restart takes them again.
+TEST_F(StartupTest, ExistingWindowIsFramedAndGivenBackOnTerm) {
+  WindowSpec spec;
+  spec.name = "before the manager";
+  Window w = client().CreateMapped(spec);
+  ASSERT_EQ(client().Parent(w), client().Root());
+  Manager& m = StartManager("");
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return client().Parent(w) != client().Root(); }, kWaitTimeout,
+                      "the existing window to be reparented into a frame"));
+  m.Signal(SIGTERM);
+  auto st = m.WaitExit();
+  ASSERT_TRUE(st.has_value()) << "SIGTERM did not end the manager";
+  EXPECT_EQ(*st, ExitedWith(0));
+  EXPECT_TRUE(WaitFor(client().Dpy(), [&] { return client().Parent(w) == client().Root(); }, kWaitTimeout,
+                      "the window to be back under the root"));
+  EXPECT_TRUE(client().Viewable(w)) << "the window given back is not mapped";
+}
+
+TEST_F(StartupTest, RestartGivesWindowsBackAndFramesThemAgain) {
+  WindowSpec spec;
+  spec.name = "survives restarts";
+  Window w = client().CreateMapped(spec);
+  Manager& m = StartManager("");
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return client().Parent(w) != client().Root(); }, kWaitTimeout,
+                      "the existing window to be framed"));
+  Window park = m.FocusPark();
+  m.Signal(SIGUSR1);
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return !client().Exists(park); }, kWaitTimeout,
+                      "the instance before the restart to go"));
+  ASSERT_TRUE(m.WaitReady());
+  EXPECT_TRUE(WaitFor(client().Dpy(), [&] { return client().Parent(w) != client().Root(); }, kWaitTimeout,
+                      "the window to be framed again after the restart"));
+  EXPECT_TRUE(client().Exists(w));
+  EXPECT_TRUE(client().Viewable(w));
+}
+
 TEST_F(StartupTest, IdleManagerUsesNoCpu) {
   Manager& m = StartManager(NopOptions());
   long before = CpuTicks(m.Pid());
