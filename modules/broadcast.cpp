@@ -16,14 +16,9 @@
 #include "core/diagnostics.h"
 #include "core/globals.h"
 #include "lib/packets.h"
+#include "lib/picture.h"
 #include "lib/safemalloc.h"
 #include "modules/modules.h"
-
-// Mini icons are reported once pictures are built.
-#if __has_include("lib/picture.h")
-#include "lib/picture.h"
-#define TRESK_HAVE_PICTURES 1
-#endif
 
 namespace {
 
@@ -245,12 +240,10 @@ TRESK_HANDLER(send_list_func) {
                    static_cast<uint32_t>(t->IconY), static_cast<uint32_t>(t->IconLabelWidth),
                    static_cast<uint32_t>(t->IconLabelHeight + t->IconImageHeight));
     }
-#ifdef TRESK_HAVE_PICTURES
     if (t->MiniIcon != nullptr)
       SendPacket(module, PKT_MINI_ICON, 6, cw, static_cast<uint32_t>(t->MiniIcon->Pixmap),
                  static_cast<uint32_t>(t->MiniIcon->Mask), t->MiniIcon->Width,
                  t->MiniIcon->Height, static_cast<uint32_t>(t->MiniIcon->Depth));
-#endif
   }
 
   FocusBody(f);

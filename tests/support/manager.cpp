@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "tests/support/client.h"
+#include "tests/support/probe.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xserver.h"
 
@@ -76,6 +77,8 @@ void Manager::Start(ManagerOptions options) {
   stderr_path_ = logs + "/stderr";
   stdout_path_ = logs + "/stdout";
   config_path_ = home_ + "/test.treskvanerc";
+  probe_ = options.probe;
+  if (probe_) options.config += "\n" + probe_->ModuleLine() + "\n";
   WriteFile(config_path_, options.config);
   for (const auto& [name, text] : options.home_files) WriteFile(home_ + "/" + name, text);
 
@@ -219,6 +222,14 @@ bool Manager::WaitReady(std::chrono::milliseconds timeout) {
     return false;
   }
   focus_park_ = park;
+  if (probe_) {
+    bool answered = probe_->RoundTrip(left());
+    if (!Alive()) return report_death();
+    if (!answered) {
+      ReportStderr();
+      return false;
+    }
+  }
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "tests/support/wait.h"
 
 class XServer;
+class ProbeModule;
 
 // How a process ended.
 struct ExitStatus {
@@ -52,6 +53,10 @@ struct ManagerOptions {
   // Files to put into the manager's HOME before it starts: path relative to
   // HOME -> content (e.g. {".treskvanerc", "..."}).
   std::map<std::string, std::string> home_files;
+  // A probe module (tests/support/probe.h) to start from the configuration:
+  // its Module line is appended to config, and readiness then also waits for
+  // its first answered round trip (module commands run only in the main loop).
+  ProbeModule* probe = nullptr;
 };
 
 class Manager {
@@ -129,6 +134,7 @@ class Manager {
   bool exit_seen_ = false;            // the test saw the end through WaitExit
   bool stopped_ = false;
   Window focus_park_ = None;
+  ProbeModule* probe_ = nullptr;
   ::Display* dpy_ = nullptr;
   std::vector<std::string> allowed_;
 };
