@@ -161,7 +161,10 @@ DecorResult DecideDecor(const DecorInput &in) {
   if (!(funcs & MWM_FUNC_MINIMIZE)) decor &= ~MWM_DECOR_MINIMIZE;
   if (!(funcs & MWM_FUNC_MAXIMIZE)) decor &= ~MWM_DECOR_MAXIMIZE;
   if (!(funcs & MWM_FUNC_CLOSE)) decor &= ~DECOR_CLOSE;
-  if (decor & (MWM_DECOR_MENU | MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE | DECOR_CLOSE))
+  // A title carries the buttons. The close button alone brings none: it is
+  // in the set whenever closing is allowed, and a client that asks for no
+  // decorations at all must get none.
+  if (decor & (MWM_DECOR_MENU | MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE))
     decor |= MWM_DECOR_TITLE;
 
   const bool naked = transient && !(style & SF_DECORATE_TRANSIENT);

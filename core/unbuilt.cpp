@@ -14,22 +14,11 @@ void WaitForButtonsUp() {}
 void MoveViewport(int, int, bool) {}
 void initPanFrames() {}
 void checkPanFrames() {}
-void KeepOnTop() {}
-void SetFocus(Window w, ManagedWindow *, bool) {
-  XSetInputFocus(dpy, w, RevertToParent, lastTimestamp);
-}
+void changeDesks(int, int) {}
+void raisePanFrames() {}
+void HandlePaging(int, int, int *, int *, int *dx, int *dy, bool) { *dx = *dy = 0; }
 
 
-void HandleKeyPress() {}
-void HandleButtonPress() {}
-void HandleEnterNotify() {}
-void HandleLeaveNotify() {}
-void HandleFocusIn() {}
-
-void HandleColormapNotify() {}
-void InstallWindowColormaps(ManagedWindow *) {}
-void InstallRootColormap() {}
-void UninstallRootColormap() {}
 
 // Stand-ins for what capture and the client request handlers call from the
 // window operations not built yet. Weak, so the real definitions win as soon
@@ -78,17 +67,6 @@ __attribute__((weak)) int PlaceWindow(ManagedWindow *t, unsigned long style_flag
   if (gx > 0) t->Attributes.x -= 2 * t->BorderWidth;
   return 1;
 }
-// STAND-IN (stacking): raises the frame only.
-__attribute__((weak)) void RaiseWindow(ManagedWindow *t) {
-  if (t) XRaiseWindow(dpy, t->FrameWindow);
-}
-__attribute__((weak)) void LowerWindow(ManagedWindow *t) {
-  if (t) XLowerWindow(dpy, t->FrameWindow);
-}
-// STAND-IN (focus): focuses at once instead of waiting for a time stamp.
-__attribute__((weak)) void HandleHardFocus(ManagedWindow *t) {
-  if (t) SetFocus(t->ClientWindow, t, true);
-}
 // STAND-IN (resize): the size hints are not applied yet.
 __attribute__((weak)) void ConstrainSize(ManagedWindow *, int *, int *) {}
 // STAND-IN (icons): WM_STATE is written as the icon code will write it.
@@ -127,6 +105,3 @@ __attribute__((weak)) void CreateIconWindow(ManagedWindow *, int, int) {}
 __attribute__((weak)) void DrawIconWindow(ManagedWindow *) {}
 __attribute__((weak)) void RedoIconName(ManagedWindow *) {}
 __attribute__((weak)) void AutoPlace(ManagedWindow *) {}
-// STAND-IN (colormaps): no colormap windows are read yet.
-__attribute__((weak)) void FetchWmColormapWindows(ManagedWindow *) {}
-__attribute__((weak)) void ReInstallActiveColormap() {}

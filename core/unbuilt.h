@@ -23,14 +23,15 @@ void initPanFrames();
 void checkPanFrames();
 // RestoreWithdrawnLocation is built (core/release.h).
 #include "core/release.h"
-// winops/: stacking and focus.
-void KeepOnTop();
-void SetFocus(Window w, ManagedWindow *Fw, bool FocusByMouse);
-// winops/: stacking, focus, sizes and icons that capture and the client
-// request handlers call.
-void RaiseWindow(ManagedWindow *t);
-void LowerWindow(ManagedWindow *t);
-void HandleHardFocus(ManagedWindow *t);
+// Stacking and focus are built (winops/stacking.h, winops/focus.h): callers
+// take them from here until they include those headers themselves.
+#include "winops/focus.h"
+#include "winops/stacking.h"
+// virtual/: desk changes, pan frames above the frames, edge scrolling.
+void changeDesks(int delta, int desk);
+void raisePanFrames();
+void HandlePaging(int step_x, int step_y, int *x, int *y, int *dx, int *dy, bool grab);
+// winops/: sizes and icons that capture and the client request handlers call.
 void ConstrainSize(ManagedWindow *t, int *width, int *height);
 void Iconify(ManagedWindow *t, int def_x, int def_y);
 void DeIconify(ManagedWindow *t);
@@ -39,6 +40,5 @@ void CreateIconWindow(ManagedWindow *t, int def_x, int def_y);
 void DrawIconWindow(ManagedWindow *t);
 void RedoIconName(ManagedWindow *t);
 void AutoPlace(ManagedWindow *t);
-// core/colormaps.h: the colormap windows of a client.
-void FetchWmColormapWindows(ManagedWindow *t);
-void ReInstallActiveColormap();
+// The colormap functions are built (core/colormaps.h).
+#include "core/colormaps.h"

@@ -1,0 +1,218 @@
+// focus.cpp: SetFocus (list order, focus-click grabs, input hint, lenient
+// windows, WM_TAKE_FOCUS), HandleHardFocus, FocusOn and WarpOn, and the
+// commands Focus and WarpToWindow. Repainting and the focus packet follow
+// from the FocusIn event (core/input.cpp), not from here.
+#include "winops/focus.h"
+
+#include <initializer_list>
+
+#include "commands/arguments.h"
+#include "commands/tokenizer.h"
+#include "core/globals.h"
+#include "core/release.h"
+#include "core/unbuilt.h"
+#include "decor/frame.h"
+#include "winops/grab.h"
+#include "winops/stacking.h"
+
+namespace {
+
+bool ClickToFocus(const ManagedWindow *t) { return t && (t->Flags & WF_CLICK_TO_FOCUS); }
+
+// WM_HINTS says the client never takes the focus itself.
+bool RefusesInput(const ManagedWindow *t) {
+  return t->WmHints && (t->WmHints->flags & InputHint) && !t->WmHints->input;
+}
+
+void FocusWindow(Window w, ManagedWindow *Fw) {
+  XSetInputFocus(dpy, w, RevertToParent, lastTimestamp);
+  Scr.LastFocusedClient = None;
+  Scr.Focus = Fw;
+}
+
+void ParkFocus() {
+  FocusWindow(Scr.FocusParkWindow, nullptr);
+}
+
+// The point FocusOn and WarpOn look at: the middle of the frame, or of the
+// icon label of an iconified window.
+void ReferencePoint(const ManagedWindow *t, int *x, int *y) {
+  if (t->Flags & WF_ICONIFIED) {
+    *x = t->IconLabelX + t->IconLabelWidth / 2;
+    *y = t->IconY + t->IconImageHeight + (Scr.IconFont.Height + 6) / 2;
+  } else {
+    *x = t->FrameX + t->FrameWidth / 2;
+    *y = t->FrameY + t->FrameHeight / 2;
+  }
+}
+
+// Moves the viewport to the page that holds (px, py) of the screen.
+void ShowPageOf(int px, int py) {
+  int x = ((px + Scr.Vx) / Scr.ScreenWidth) * Scr.ScreenWidth;
+  int y = ((py + Scr.Vy) / Scr.ScreenHeight) * Scr.ScreenHeight;
+  MoveViewport(x, y, true);
+}
+
+bool WhollyOffScreen(const ManagedWindow *t) {
+  return t->FrameX + t->FrameWidth < 0 || t->FrameY + t->FrameHeight < 0 ||
+         t->FrameX > Scr.ScreenWidth || t->FrameY > Scr.ScreenHeight;
+}
+
+void RescueOntoScreen(ManagedWindow *t) {
+  SetupFrame(t, 0, 0, t->FrameWidth, t->FrameHeight, false);
+}
+
+bool TargetWindow(XEvent *eventp, Window *w, ManagedWindow **tmp_win, unsigned long *context) {
+  if (DeferExecution(eventp, w, tmp_win, context, SELECT, ButtonRelease)) return false;
+  return *tmp_win != nullptr;
+}
+
+}  // namespace
+
+void GrabFocusButtons(ManagedWindow *t) {
+  if (t == nullptr || t->FrameWindow == None) return;
+  for (unsigned i = 0; i < 3; ++i) {
+    if (!(Scr.ButtonsToGrab & (1u << i))) continue;
+    for (unsigned mods : {0u, static_cast<unsigned>(LockMask)})
+      XGrabButton(dpy, i + 1, mods, t->FrameWindow, True, ButtonPressMask, GrabModeSync,
+                  GrabModeAsync, None, Scr.Cursors[SYS]);
+  }
+}
+
+void UngrabFocusButtons(ManagedWindow *t) {
+  if (t == nullptr || t->FrameWindow == None) return;
+  for (unsigned i = 0; i < 3; ++i) {
+    if (!(Scr.ButtonsToGrab & (1u << i))) continue;
+    XUngrabButton(dpy, i + 1, 0, t->FrameWindow);
+    XUngrabButton(dpy, i + 1, LockMask, t->FrameWindow);
+  }
+}
+
+void SetFocus(Window w, ManagedWindow *Fw, bool reorder) {
+  if (reorder && Fw && Fw != Scr.Focus) {
+    UnlinkWindow(Fw);
+    LinkWindowFirst(&Scr.WindowList, Fw);
+  }
+
+  if (Scr.ScreenCount > 1) {
+    Window root, child;
+    int rx, ry, wx, wy;
+    unsigned int mask;
+    if (!XQueryPointer(dpy, Scr.RootWindow, &root, &child, &rx, &ry, &wx, &wy, &mask)) {
+      if (ClickToFocus(Scr.ClickFocusWindow)) GrabFocusButtons(Scr.ClickFocusWindow);
+      Scr.ClickFocusWindow = nullptr;
+      Scr.Focus = nullptr;
+      XSetInputFocus(dpy, Scr.FocusParkWindow, RevertToParent, lastTimestamp);
+      return;
+    }
+  }
+
+  if (Fw && Fw->Desk != Scr.CurrentDesk) {
+    Fw = nullptr;
+    w = Scr.FocusParkWindow;
+  }
+
+  if (ClickToFocus(Scr.ClickFocusWindow) && Scr.ClickFocusWindow != Fw) {
+    XSync(dpy, False);
+    GrabFocusButtons(Scr.ClickFocusWindow);
+    Scr.ClickFocusWindow = nullptr;
+  }
+  if (ClickToFocus(Fw)) {
+    UngrabFocusButtons(Fw);
+    Scr.ClickFocusWindow = Fw;
+  }
+
+  if (Fw && (Fw->Flags & WF_ICONIFIED) && Fw->IconLabelWindow != None) w = Fw->IconLabelWindow;
+
+  if (Fw && !(Fw->Flags & WF_LENIENT) && RefusesInput(Fw)) {
+    // The client keeps the focus where it is unless nothing on this desk has it.
+    if (Scr.Focus == nullptr || Scr.Focus->Desk != Scr.CurrentDesk) ParkFocus();
+  } else {
+    FocusWindow(w, Fw);
+  }
+
+  if (Fw && (Fw->Flags & WF_TAKES_FOCUS))
+    send_clientmessage(Fw->ClientWindow, _XA_WM_TAKE_FOCUS, lastTimestamp);
+  XSync(dpy, False);
+}
+
+void HandleHardFocus(ManagedWindow *t) {
+  FocusOnNextTimeStamp = t;
+  Scr.Focus = nullptr;
+  Window root, child;
+  int x = 0, y = 0, wx, wy;
+  unsigned int mask;
+  XQueryPointer(dpy, Scr.RootWindow, &root, &child, &x, &y, &wx, &wy, &mask);
+  GrabEm(WAIT);
+  XWarpPointer(dpy, None, Scr.RootWindow, 0, 0, 0, 0, x + 2, y + 2);
+  XSync(dpy, False);
+  XWarpPointer(dpy, None, Scr.RootWindow, 0, 0, 0, 0, x, y);
+  XSync(dpy, False);
+  UngrabEm();
+}
+
+void FocusOn(ManagedWindow *t, bool bring) {
+  if (t == nullptr) return;
+  if (bring && t->Desk != Scr.CurrentDesk) changeDesks(0, t->Desk);
+  if (bring) {
+    int px, py;
+    ReferencePoint(t, &px, &py);
+    ShowPageOf(px, py);
+    RaiseWindow(t);
+    KeepOnTop();
+    if (WhollyOffScreen(t)) {
+      RescueOntoScreen(t);
+      if (!(t->Flags & WF_CLICK_TO_FOCUS))
+        XWarpPointer(dpy, None, Scr.RootWindow, 0, 0, 0, 0, 2, 2);
+    }
+    UngrabEm();
+  }
+  SetFocus(t->ClientWindow, t, true);
+}
+
+void WarpOn(ManagedWindow *t, int x, int xunit, int y, int yunit) {
+  if (t == nullptr) return;
+  if ((t->Flags & WF_ICONIFIED) && t->IconLabelWindow == None) return;
+  if (t->Desk != Scr.CurrentDesk) changeDesks(0, t->Desk);
+
+  int px, py;
+  ReferencePoint(t, &px, &py);
+  ShowPageOf(px, py);
+
+  if (t->Flags & WF_ICONIFIED) {
+    px = t->IconLabelX + t->IconLabelWidth / 2 + 2;
+    py = t->IconY + t->IconImageHeight + (Scr.IconFont.Height + 6) / 2 + 2;
+  } else {
+    px = xunit == Scr.ScreenWidth ? t->FrameX + 2 + (t->FrameWidth - 4) * x / 100
+                                  : t->FrameX + 2 + x;
+    py = yunit == Scr.ScreenHeight ? t->FrameY + 2 + (t->FrameHeight - 4) * y / 100
+                                   : t->FrameY + 2 + y;
+  }
+  if (x >= 0 && y >= 0) XWarpPointer(dpy, None, Scr.RootWindow, 0, 0, 0, 0, px, py);
+
+  RaiseWindow(t);
+  KeepOnTop();
+  if (WhollyOffScreen(t)) {
+    RescueOntoScreen(t);
+    XWarpPointer(dpy, None, Scr.RootWindow, 0, 0, 0, 0, 2, 2);
+  }
+  UngrabEm();
+}
+
+TRESK_HANDLER(focus_func) {
+  if (!TargetWindow(eventp, &w, &tmp_win, &context)) return;
+  long bring = 1;
+  if (!GetOneArgument(action, &bring)) bring = 1;
+  FocusOn(tmp_win, bring != 0);
+}
+
+TRESK_HANDLER(warp_func) {
+  if (!TargetWindow(eventp, &w, &tmp_win, &context)) return;
+  int x = 0, y = 0, xunit = Scr.ScreenWidth, yunit = Scr.ScreenHeight;
+  if (GetTwoArguments(action, &x, &y, &xunit, &yunit) != 2) {
+    x = y = 0;
+    xunit = Scr.ScreenWidth;
+    yunit = Scr.ScreenHeight;
+  }
+  WarpOn(tmp_win, x, xunit, y, yunit);
+}

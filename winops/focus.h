@@ -1,0 +1,38 @@
+// focus.h: who holds the X input focus: SetFocus with the focus-ordered
+// window list, the focus-click grabs of click-to-focus windows, the input
+// hint, WM_TAKE_FOCUS and lenient windows; focus with a fresh time stamp
+// (HandleHardFocus); bringing a window into view (FocusOn, WarpOn) and the
+// commands Focus and WarpToWindow.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "commands/functions.h"
+#include "core/screen.h"
+
+// Gives the focus to w, which belongs to Fw (null: no managed window; w is
+// then normally Scr.FocusParkWindow). reorder moves Fw to the front of the
+// window list; it is false only around pointer grabs and hint changes.
+void SetFocus(Window w, ManagedWindow *Fw, bool reorder);
+
+// The passive grabs of the focus click on t's frame: each button of
+// Scr.ButtonsToGrab, without modifiers and with Lock, pointer frozen until
+// the press handler replays the click.
+void GrabFocusButtons(ManagedWindow *t);
+void UngrabFocusButtons(ManagedWindow *t);
+
+// Focuses t as soon as an event with a fresh time stamp arrives (a small
+// pointer warp makes one at once).
+void HandleHardFocus(ManagedWindow *t);
+
+// Focuses t; with bring it first goes to t's desk and page, raises it and
+// moves it onto the screen when it lies wholly outside. Nothing for null.
+void FocusOn(ManagedWindow *t, bool bring);
+
+// Brings t into view and warps the pointer into it: x, y are percentages of
+// the frame when xunit, yunit equal the screen size, else pixels; a negative
+// x or y does not warp.
+void WarpOn(ManagedWindow *t, int x, int xunit, int y, int yunit);
+
+TRESK_HANDLER(focus_func);
+TRESK_HANDLER(warp_func);
