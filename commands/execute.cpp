@@ -12,6 +12,7 @@
 #include "commands/tokenizer.h"
 #include "core/globals.h"
 #include "core/unbuilt.h"
+#include "menus/interact.h"
 #include "modules/modules.h"
 
 bool desperate = false;

@@ -21,6 +21,7 @@
 #include "core/shutdown.h"
 #include "core/startup.h"
 #include "core/unbuilt.h"
+#include "menus/menudef.h"
 #include "modules/modules.h"
 
 bool x_connection_lost = false;

@@ -17,6 +17,7 @@
 #include "core/properties.h"
 #include "core/structure.h"
 #include "core/unbuilt.h"
+#include "menus/menudef.h"
 
 void InternUsefulAtoms() {
   _XA_MIT_PRIORITY_COLORS = XInternAtom(dpy, "_MIT_PRIORITY_COLORS", False);

@@ -8,9 +8,6 @@
 #include "core/input.h"
 #include "core/structure.h"
 
-void MakeMenus() {}
-MenuDef *FindPopup(char *) { return nullptr; }
-void WaitForButtonsUp() {}
 void MoveViewport(int, int, bool) {}
 void initPanFrames() {}
 void checkPanFrames() {}

@@ -13,10 +13,6 @@
 #include "decor/draw.h"
 // InitPictureCMap is built: main takes it from here until it includes it itself.
 #include "lib/picture.h"
-// menus/: layout of every menu, and look-up by name.
-void MakeMenus();
-MenuDef *FindPopup(char *action);
-void WaitForButtonsUp();
 // virtual/: viewport and pan frames.
 void MoveViewport(int newx, int newy, bool grab);
 void initPanFrames();
