@@ -312,7 +312,10 @@ TEST_F(ModuleTest, BadInputClosesOnlyTheSender) {
   }
   noise.Send("!raw " + hex);
   noise.Send("!close");
-  ASSERT_GE(noise.WaitForType(0, "CLOSED_BY_TEST"), 0);
+  // Closed by the manager while writing (PIPE_CLOSED), or by the test after it.
+  ASSERT_GE(noise.WaitForLine(0, [](const ProbeLine& l) {
+    return l.type == "PIPE_CLOSED" || l.type == "CLOSED_BY_TEST";
+  }, "the noisy probe to end"), 0);
 
   EXPECT_TRUE(a.RoundTrip());
   EXPECT_TRUE(wm().Alive());
