@@ -84,6 +84,12 @@ TEST_F(ModuleTest, SocketDirectoryIsPrivate) {
   }
   closedir(d);
   EXPECT_EQ(found, 1) << "one socket directory in " << wm().RuntimeDir();
+  // Gone when the manager ends.
+  wm().Stop();
+  d = opendir(wm().RuntimeDir().c_str());
+  ASSERT_NE(d, nullptr);
+  while (dirent* e = readdir(d)) EXPECT_NE(std::string(e->d_name).rfind("treskvane-", 0), 0u) << e->d_name;
+  closedir(d);
 }
 
 TEST_F(ModuleTest, CommandsRunAndAreAnswered) {
@@ -215,6 +221,32 @@ TEST_F(ModuleTest, MaskSelectsPacketTypes) {
   types.clear();
   for (size_t i = mark; i < a.Lines().size(); i++) types.push_back(a.Lines()[i].type);
   EXPECT_EQ(types, std::vector<std::string>{"PKT_COMMAND_DONE"});
+}
+
+TEST_F(ModuleTest, WindowListWithoutWindows) {
+  ProbeModule a("probe-a"), b("probe-b");
+  Start("", a, {&b});
+  size_t ma = a.Mark(), mb = b.Mark();
+  ASSERT_TRUE(a.Run("Send_WindowList"));
+  std::vector<std::string> types;
+  for (size_t i = ma; i < a.Lines().size(); i++) types.push_back(a.Lines()[i].type);
+  EXPECT_EQ(types, (std::vector<std::string>{"PKT_NEW_DESK", "PKT_NEW_PAGE", "PKT_FOCUS_CHANGE",
+                                             "PKT_FOCUS_CHANGE", "PKT_END_WINDOWLIST",
+                                             "PKT_COMMAND_DONE"}));
+  auto page = a.LinesOfType(ma, "PKT_NEW_PAGE");
+  ASSERT_EQ(page.size(), 1u);
+  EXPECT_EQ(page[0].words.size(), 5u);
+  auto focus = a.LinesOfType(ma, "PKT_FOCUS_CHANGE");
+  ASSERT_EQ(focus[0].words.size(), 5u);
+  EXPECT_EQ(std::vector<uint32_t>(focus[0].words.begin(), focus[0].words.begin() + 3),
+            (std::vector<uint32_t>{0, 0, 0}))
+      << "no window has the focus";
+  auto end = a.LinesOfType(ma, "PKT_END_WINDOWLIST");
+  EXPECT_TRUE(end[0].words.empty());
+  // The second focus packet goes to every module.
+  ASSERT_TRUE(b.RoundTrip());
+  EXPECT_EQ(b.LinesOfType(mb, "PKT_FOCUS_CHANGE").size(), 1u);
+  EXPECT_TRUE(b.LinesOfType(mb, "PKT_END_WINDOWLIST").empty());
 }
 
 TEST_F(ModuleTest, SendToModuleByPattern) {

@@ -502,3 +502,121 @@ TEST(ModuleConfiguration, AppendAndDestroyByPattern) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- module start
+
+namespace {
+
+// Runs executeModule as the "Module" command does, from a key binding (so
+// that no pointer grab is released: there is no display here). Returns what
+// it wrote to stderr.
+std::string StartModule(const char *line) {
+  XEvent ev = {};
+  ev.type = KeyPress;
+  std::string copy = line;
+  int module = MODULE_USER;
+  ::testing::internal::CaptureStderr();
+  executeModule(&ev, None, nullptr, C_ROOT, copy.data(), &module);
+  return ::testing::internal::GetCapturedStderr();
+}
+
+int OccupiedSlots() {
+  int n = 0;
+  for (int i = 0; i < npipes; i++) n += !ModuleSlotFree(i);
+  return n;
+}
+
+}  // namespace
+
+TEST_F(ModuleSlots, ProgramThatCannotStartLeavesNoSlotBehind) {
+  int before = OccupiedSlots();
+  std::string err = StartModule("/nonexistent/module-program arg");
+  EXPECT_NE(err.find("*findIconFile: /nonexistent/module-program"), std::string::npos) << err;
+  EXPECT_NE(err.find("cannot start module /nonexistent/module-program"), std::string::npos) << err;
+  EXPECT_EQ(OccupiedSlots(), before);
+}
+
+TEST_F(ModuleSlots, ModuleThatEndsBeforeConnectingFreesItsSlot) {
+  int before = OccupiedSlots();
+  std::string err = StartModule("/bin/true");
+  EXPECT_NE(err.find("Spawned module /bin/true"), std::string::npos) << err;
+  EXPECT_EQ(OccupiedSlots(), before + 1) << "waiting for the module to connect";
+  pid_t pid = waitpid(-1, nullptr, 0);
+  ASSERT_GT(pid, 0);
+  ModuleChildExited(pid);
+  EXPECT_EQ(OccupiedSlots(), before);
+}
+
+TEST_F(ModuleSlots, NoSlotOrNoWatchableDescriptorIsTooManyAccessories) {
+  // Every slot taken.
+  std::vector<int> taken;
+  for (int i = 0; i < npipes; i++) {
+    if (ModuleSlotFree(i)) {
+      writePipes[i] = 1000000;  // occupied, never used as a descriptor here
+      taken.push_back(i);
+    }
+  }
+  std::string err = StartModule("/bin/true");
+  EXPECT_NE(err.find("Too many Accessories!"), std::string::npos) << err;
+  EXPECT_EQ(err.find("Spawned module"), std::string::npos) << err;
+  for (int i : taken) writePipes[i] = -1;
+
+  // A socket that would land at descriptor 256 or above could never be watched.
+  std::vector<int> fillers;
+  for (;;) {
+    int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << "the test needs descriptors up to " << MODULE_FD_LIMIT;
+    fillers.push_back(fd);
+    if (fd >= MODULE_FD_LIMIT - 1) break;
+  }
+  int before = OccupiedSlots();
+  err = StartModule("/bin/true");
+  for (int fd : fillers) close(fd);
+  EXPECT_NE(err.find("Too many Accessories!"), std::string::npos) << err;
+  EXPECT_EQ(err.find("Spawned module"), std::string::npos) << err;
+  EXPECT_EQ(OccupiedSlots(), before);
+}
+
+TEST_F(ModuleSlots, CommandIsAnsweredUnlessItWasTheLast) {
+  int peer = Connect(9);
+  WriteAll(peer, Message(0, "Nop") + Message(0, "Nop", 0));
+  HandleModuleInput(9);
+  // The first is answered; the second closed the module before running.
+  EXPECT_TRUE(ModuleSlotFree(9));
+  std::string got = Drain(peer);
+  EXPECT_TRUE(got.empty()) << "queued answers are dropped with the module";
+
+  peer = Connect(10);
+  WriteAll(peer, Message(0, "Nop"));
+  HandleModuleInput(10);
+  ASSERT_NE(pipeQueue[10], nullptr);
+  FlushQueue(10);
+  auto done = Packet(PKT_COMMAND_DONE, {0});
+  std::string bytes = Drain(peer);
+  ASSERT_EQ(bytes.size(), 20u);
+  uint32_t words[5];
+  memcpy(words, bytes.data(), 20);
+  EXPECT_EQ(words[0], START_FLAG);
+  EXPECT_EQ(words[1], PKT_COMMAND_DONE);
+  EXPECT_EQ(words[2], 5u);
+  EXPECT_EQ(words[4], 0u);
+}
+
+TEST_F(ModuleSlots, ReadySlotsAreServedInSlotOrder) {
+  int late = Connect(12);
+  int early = Connect(11);
+  // The later slot writes first; the loop still serves slot 11 before 12.
+  WriteAll(late, Message(0, "*From twelve"));
+  WriteAll(early, Message(0, "*From eleven"));
+  fd_set in, out;
+  FD_ZERO(&in);
+  FD_ZERO(&out);
+  int width = AddModuleFds(&in, &out);
+  EXPECT_GT(width, readPipes[12]);
+  EXPECT_TRUE(FD_ISSET(readPipes[11], &in));
+  EXPECT_FALSE(FD_ISSET(writePipes[11], &out)) << "nothing queued: not watched for writing";
+  timeval zero = {0, 0};
+  ASSERT_EQ(select(width, &in, &out, nullptr, &zero), 2);
+  ServeModules(&in, &out);
+  EXPECT_EQ(ConfigLines(), (std::vector<std::string>{"*From eleven", "*From twelve"}));
+}
