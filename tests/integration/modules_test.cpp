@@ -65,6 +65,17 @@ TEST_F(ModuleTest, ArgumentVectorOfTheFirstModule) {
   EXPECT_EQ(args[19], "t13");
 }
 
+TEST_F(ModuleTest, ModuleFoundAlongTheDefaultModulePath) {
+  ProbeModule a("probe-a");
+  ManagerOptions o;
+  o.config = "Module tresk_probe " + a.LogPath() + " " + a.FifoPath() + "\n";
+  StartManager(std::move(o));
+  ASSERT_TRUE(a.RoundTrip());
+  auto args = a.LinesOfType(0, "ARG");
+  ASSERT_FALSE(args.empty());
+  EXPECT_EQ(args[0].text, "0 " + ProbeModule::Program());
+}
+
 TEST_F(ModuleTest, SocketDirectoryIsPrivate) {
   ProbeModule a("probe-a");
   Start("", a);
