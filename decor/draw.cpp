@@ -230,7 +230,9 @@ void SetTitleBar(ManagedWindow *t, bool onoroff, bool NewTitle) {
     XFillRectangle(dpy, t->TitleWindow, Scr.BlackGC, off + 4, 0, tw + 4, t->TitleHeight);
   if (t->Name && font) {
     // The title window clips a name that is wider than the title.
-    int len = static_cast<int>(strlen(t->Name));
+    // No title shows more than this many characters; a longer name would
+    // only make huge requests.
+    int len = static_cast<int>(strnlen(t->Name, 4096));
     XDrawString(dpy, t->TitleWindow, Scr.ScratchGC3, off + 6,
                 ((Scr.WindowFont.Ascent + t->TitleHeight) >> 1) - 1, t->Name, len);
   }

@@ -1,0 +1,722 @@
+// frames_test.cpp: clients in decorated frames as a user sees them: real
+// programs and test clients framed with title, buttons and handles where the
+// layout puts them, WM_STATE and the synthetic ConfigureNotify, the relief and
+// button images on screen, capture of windows that existed before the
+// manager, giving clients back at exit and restart, withdrawal, destruction,
+// configure requests, renaming, Motif/OpenLook/shape decorations, the title
+// font and button images, and clients with bad properties.
+#include <gtest/gtest.h>
+// Xlib after gtest: Xlib's None and Bool macros break gtest's headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/probe.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/wm_fixture.h"
+
+extern char **environ;
+
+namespace {
+
+// The title font "fixed" is 13 pixels high: titles are 16, handles 7, corners
+// 23, the built-in buttons 16 x 14.
+constexpr int kBorder = 7;
+constexpr int kTitle = 16;
+constexpr int kCorner = 23;
+
+// Every title-button slot the built-in images use: system menu (1), close (2),
+// maximize (4), minimize (6).
+const char kButtons[] =
+    "Mouse 1 1 A Nop\n"
+    "Mouse 1 2 A Nop\n"
+    "Mouse 1 4 A Nop\n"
+    "Mouse 1 6 A Nop\n";
+
+struct Rect {
+  int x, y, w, h;
+  bool operator==(const Rect &) const = default;
+  bool operator<(const Rect &o) const {
+    return std::tie(x, y, w, h) < std::tie(o.x, o.y, o.w, o.h);
+  }
+};
+std::ostream &operator<<(std::ostream &out, const Rect &r) {
+  return out << r.w << "x" << r.h << "+" << r.x << "+" << r.y;
+}
+
+// A real X program on the test's display, killed at the end of the scope.
+class Program {
+ public:
+  Program(const std::string &display, std::vector<std::string> args) {
+    std::vector<char *> argv;
+    for (auto &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env_strings;
+    for (char **e = environ; *e; ++e)
+      if (strncmp(*e, "DISPLAY=", 8) != 0) env_strings.push_back(*e);
+    env_strings.push_back("DISPLAY=" + display);
+    std::vector<char *> envp;
+    for (auto &e : env_strings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) {
+      pid_ = -1;
+      ADD_FAILURE() << "cannot start " << args[0];
+    }
+  }
+  ~Program() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Program(const Program &) = delete;
+  Program &operator=(const Program &) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// A window the user placed (USPosition): placement keeps it where it asks.
+WindowSpec At(int x, int y) {
+  WindowSpec s;
+  s.x = x;
+  s.y = y;
+  XSizeHints h{};
+  h.flags = USPosition | USSize;
+  h.x = x;
+  h.y = y;
+  h.width = static_cast<int>(s.width);
+  h.height = static_cast<int>(s.height);
+  s.normal_hints = h;
+  return s;
+}
+
+class FramesTest : public WmTest {
+ protected:
+  Display *D() { return client().Dpy(); }
+
+  // The geometry of w inside its parent (no border), or nothing.
+  std::optional<Rect> Local(Window w) {
+    XErrorTrap trap(D());
+    Window root;
+    int x, y;
+    unsigned width, height, bw, depth;
+    if (!XGetGeometry(D(), w, &root, &x, &y, &width, &height, &bw, &depth) || trap.Failed())
+      return std::nullopt;
+    return Rect{x, y, static_cast<int>(width), static_cast<int>(height)};
+  }
+
+  // The frame of client window w: the parent of its parent, a child of the
+  // root. None when w is not framed.
+  Window FrameOf(Window w) {
+    Window parent = client().Parent(w);
+    if (parent == None || parent == client().Root()) return None;
+    Window frame = client().Parent(parent);
+    if (frame == None || client().Parent(frame) != client().Root()) return None;
+    return frame;
+  }
+
+  Window WaitFramed(Window w, const std::string &what) {
+    Window frame = None;
+    WaitFor(
+        D(),
+        [&] {
+          frame = FrameOf(w);
+          return frame != None && client().Viewable(w);
+        },
+        kWaitTimeout, "the frame of " + what);
+    return frame;
+  }
+
+  // The rectangles of the frame's children except the parent.
+  std::multiset<Rect> Decorations(Window frame, Window parent) {
+    std::multiset<Rect> out;
+    for (Window c : client().Children(frame))
+      if (c != parent)
+        if (auto r = Local(c)) out.insert(*r);
+    return out;
+  }
+
+  // The client window with this WM_CLASS class anywhere in the tree.
+  Window FindByClass(const std::string &res_class) {
+    std::function<Window(Window)> walk = [&](Window w) -> Window {
+      XClassHint hint{nullptr, nullptr};
+      Window found = None;
+      {
+        XErrorTrap trap(D());
+        if (XGetClassHint(D(), w, &hint)) {
+          if (hint.res_class && res_class == hint.res_class) found = w;
+          if (hint.res_name) XFree(hint.res_name);
+          if (hint.res_class) XFree(hint.res_class);
+        }
+        trap.Failed();
+      }
+      if (found != None) return found;
+      for (Window c : client().Children(w))
+        if (Window f = walk(c)) return f;
+      return None;
+    };
+    return walk(client().Root());
+  }
+
+  Window WaitForClass(const std::string &res_class) {
+    Window w = None;
+    WaitFor(D(), [&] { return (w = FindByClass(res_class)) != None; }, kWaitTimeout,
+            "a window of class " + res_class);
+    return w;
+  }
+
+  // Pixel at root coordinates (x, y).
+  unsigned long PixelAt(int x, int y) {
+    XImage *img = XGetImage(D(), client().Root(), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return ~0ul;
+    unsigned long p = XGetPixel(img, 0, 0);
+    XDestroyImage(img);
+    return p;
+  }
+
+  // The pixel of a colour name, or of a colour derived from it channel by
+  // channel, in the default colormap.
+  unsigned long ColorPixel(const std::string &name,
+                           const std::function<unsigned(unsigned)> &f = nullptr) {
+    Colormap cmap = DefaultColormap(D(), DefaultScreen(D()));
+    XColor c;
+    EXPECT_TRUE(XParseColor(D(), cmap, name.c_str(), &c)) << name;
+    if (f) {
+      c.red = static_cast<unsigned short>(f(c.red));
+      c.green = static_cast<unsigned short>(f(c.green));
+      c.blue = static_cast<unsigned short>(f(c.blue));
+    }
+    EXPECT_TRUE(XAllocColor(D(), cmap, &c)) << name;
+    return c.pixel;
+  }
+
+  std::string Config(const std::string &extra = "") { return std::string(kButtons) + extra; }
+};
+
+// The decoration of a 200 x 150 client with title, four buttons and handles.
+std::multiset<Rect> FullDecoration() {
+  return {
+      {kBorder, kBorder, 200, kTitle},  // title
+      {10, 9, 16, 14},                  // system menu
+      {189, 9, 16, 14},                 // close
+      {171, 9, 16, 14},                 // maximize
+      {155, 9, 16, 14},                 // minimize
+      {kCorner, 0, 168, kBorder},       // top
+      {207, kCorner, kBorder, 134},     // right
+      {kCorner, 173, 168, kBorder},     // bottom
+      {0, kCorner, kBorder, 134},       // left
+      {0, 0, kCorner, kCorner},
+      {191, 0, kCorner, kCorner},
+      {0, 157, kCorner, kCorner},
+      {191, 157, kCorner, kCorner},
+  };
+}
+
+}  // namespace
+
+TEST_F(FramesTest, TestClientGetsTitleButtonsAndHandlesAsLaidOut) {
+  StartManager(Config());
+  WindowSpec spec = At(100, 80);
+  spec.name = "framed";
+  Window w = client().CreateMapped(spec);
+  Window frame = WaitFramed(w, "the test client");
+  ASSERT_NE(None, frame);
+  Window parent = client().Parent(w);
+
+  EXPECT_EQ((RootRect{100, 80, 214, 180, 0}), *client().RootGeometry(frame))
+      << "frame at the requested place, client size plus handles and title";
+  EXPECT_EQ((Rect{kBorder, kBorder + kTitle, 200, 150}), *Local(parent));
+  EXPECT_EQ((Rect{0, 0, 200, 150}), *Local(w));
+  EXPECT_EQ(FullDecoration(), Decorations(frame, parent));
+  EXPECT_EQ(NormalState, client().WmState(w).value_or(-1));
+  auto attrs = client().Attributes(w);
+  ASSERT_TRUE(attrs);
+  EXPECT_EQ(0, attrs->border_width) << "the client has no border inside the frame";
+}
+
+TEST_F(FramesTest, RealProgramsAreFramed) {
+  StartManager(Config());
+  const std::string d = server().Display();
+  Program xterm(d, {"xterm", "-geometry", "40x10+300+100"});
+  Program xclock(d, {"xclock", "-geometry", "120x120+50+400"});
+  Program xlogo(d, {"xlogo", "-geometry", "150x150+500+400"});
+  Program xmessage(d, {"xmessage", "-geometry", "+700+50", "hello from the frames test"});
+  struct Case {
+    const char *res_class;
+    int x, y;
+  } cases[] = {{"XTerm", 300, 100}, {"XClock", 50, 400}, {"XLogo", 500, 400}, {"Xmessage", 700, 50}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.res_class);
+    Window w = WaitForClass(c.res_class);
+    ASSERT_NE(None, w);
+    Window frame = WaitFramed(w, c.res_class);
+    ASSERT_NE(None, frame);
+    auto client_rect = Local(w);
+    auto frame_rect = client().RootGeometry(frame);
+    ASSERT_TRUE(client_rect && frame_rect);
+    EXPECT_EQ(c.x, frame_rect->x);
+    EXPECT_EQ(c.y, frame_rect->y);
+    EXPECT_EQ(static_cast<unsigned>(client_rect->w + 2 * kBorder), frame_rect->width);
+    EXPECT_EQ(static_cast<unsigned>(client_rect->h + 2 * kBorder + kTitle), frame_rect->height);
+    EXPECT_EQ((Rect{kBorder, kBorder + kTitle, client_rect->w, client_rect->h}),
+              *Local(client().Parent(w)));
+    EXPECT_EQ(14u, client().Children(frame).size()) << "parent, title, 4 buttons, 8 handles";
+    EXPECT_EQ(NormalState, client().WmState(w).value_or(-1));
+  }
+}
+
+TEST_F(FramesTest, ClientIsToldItsRootPositionAndSize) {
+  StartManager(Config());
+  WindowSpec spec = At(40, 30);
+  spec.event_mask = StructureNotifyMask;
+  Window w = client().CreateMapped(spec);
+  XEvent ev;
+  ASSERT_TRUE(WaitForEvent(
+      D(), [&](const XEvent &e) { return e.type == ConfigureNotify && e.xconfigure.send_event && e.xconfigure.window == w; },
+      kWaitTimeout, "the synthetic ConfigureNotify", &ev));
+  EXPECT_EQ(40 + kBorder, ev.xconfigure.x);
+  EXPECT_EQ(30 + kBorder + kTitle, ev.xconfigure.y);
+  EXPECT_EQ(200, ev.xconfigure.width);
+  EXPECT_EQ(150, ev.xconfigure.height);
+  EXPECT_EQ(0, ev.xconfigure.border_width);
+  EXPECT_EQ(FrameOf(w), ev.xconfigure.above);
+}
+
+TEST_F(FramesTest, ReliefTitleAndButtonPixels) {
+  StartManager(Config());
+  WindowSpec spec = At(100, 100);
+  spec.name = "MMMMMMMM";
+  Window w = client().CreateMapped(spec);
+  ASSERT_NE(None, WaitFramed(w, "the client"));
+  // A second click-to-focus window takes the focus from the first.
+  WindowSpec other = At(500, 400);
+  other.name = "MMMMMMMM";
+  Window focused = client().CreateMapped(other);
+  ASSERT_NE(None, WaitFramed(focused, "the second client"));
+  // Defaults: face "grey", title "grey" on "white" unfocused, "white" on
+  // "black" focused.
+  const unsigned long face = ColorPixel("grey");
+  const unsigned long hilite = ColorPixel("grey", [](unsigned c) {
+    return std::min(65535u, std::max(c, 65535u / 5) * 140 / 100);
+  });
+  const unsigned long shadow = ColorPixel("grey", [](unsigned c) { return c * 60 / 100; });
+  const unsigned long black = ColorPixel("black"), white = ColorPixel("white");
+  const unsigned long image_grey = ColorPixel("#c0c0c0");
+  ASSERT_NE(hilite, shadow);
+
+  const int fx = 100, fy = 100;
+  auto expect_pixel = [&](int x, int y, unsigned long expected, const char *what) {
+    EXPECT_TRUE(WaitFor(D(), [&] { return PixelAt(x, y) == expected; }, kWaitTimeout, what))
+        << what << " at " << x << "," << y << ": pixel " << std::hex << PixelAt(x, y)
+        << " expected " << expected;
+  };
+  expect_pixel(fx + 100, fy + 0, face, "top side row 0 keeps the face colour");
+  expect_pixel(fx + 100, fy + 1, hilite, "top side light line");
+  expect_pixel(fx + 207 + 6, fy + 80, black, "right side outer black line");
+  expect_pixel(fx + 207 + 5, fy + 80, shadow, "right side shadow line");
+  expect_pixel(fx + 100, fy + 173 + 6, black, "bottom side black line");
+  expect_pixel(fx + 100, fy + 173 + 5, shadow, "bottom side shadow line");
+  expect_pixel(fx + 1, fy + 80, hilite, "left side light line");
+  expect_pixel(fx + 1, fy + 1, hilite, "top-left corner light line");
+  expect_pixel(fx + 213, fy + 179, black, "bottom-right corner black");
+  // The close button (frame 189, 9): raised relief, the cross at (1, 1).
+  const int bx = fx + 189, by = fy + 9;
+  expect_pixel(bx + 0, by + 0, hilite, "close button light edge");
+  expect_pixel(bx + 15, by + 5, black, "close button black right edge");
+  expect_pixel(bx + 14, by + 5, shadow, "close button shadow");
+  expect_pixel(bx + 1 + 3, by + 1 + 2, black, "close cross pixel");
+  expect_pixel(bx + 1 + 0, by + 1 + 0, image_grey, "close image background");
+  expect_pixel(bx + 1 + 6, by + 1 + 5, black, "cross centre");
+  // Maximize outline and minimize bar.
+  expect_pixel(fx + 171 + 1 + 2, fy + 9 + 1 + 5, black, "maximize outline left edge");
+  expect_pixel(fx + 171 + 1 + 5, fy + 9 + 1 + 5, image_grey, "maximize outline inside");
+  expect_pixel(fx + 155 + 1 + 4, fy + 9 + 1 + 8, black, "minimize bar");
+  expect_pixel(fx + 10 + 1 + 6, fy + 9 + 1 + 5, black, "system-menu bar");
+
+  // The titles: background, and the name after the left buttons in the text
+  // colour.
+  auto text_in = [&](int x0, int y0, unsigned long colour) {
+    XImage *img = XGetImage(D(), client().Root(), x0, y0, 60, kTitle, AllPlanes, ZPixmap);
+    if (!img) return 0;
+    int n = 0;
+    for (int y = 0; y < kTitle; y++)
+      for (int x = 0; x < 60; x++)
+        if (XGetPixel(img, x, y) == colour) n++;
+    XDestroyImage(img);
+    return n;
+  };
+  expect_pixel(fx + 150, fy + kBorder + 2, white, "unfocused title background");
+  EXPECT_TRUE(WaitFor(D(), [&] { return text_in(fx + kBorder + 16 + 6, fy + kBorder, face) > 20; },
+                      kWaitTimeout, "the unfocused title text in grey"));
+  expect_pixel(500 + 150, 400 + kBorder + 2, black, "focused title background");
+  EXPECT_TRUE(WaitFor(D(), [&] { return text_in(500 + kBorder + 16 + 6, 400 + kBorder, white) > 20; },
+                      kWaitTimeout, "the focused title text in white"));
+  expect_pixel(500 + 100, 400 + 1, hilite, "the focused frame keeps the face relief");
+}
+
+TEST_F(FramesTest, WindowsThatExistBeforeTheManagerAreCaptured) {
+  WindowSpec a = At(60, 70), b = At(400, 300), hidden;
+  b.border_width = 4;
+  Window wa = client().CreateMapped(a);
+  Window wb = client().CreateMapped(b);
+  Window wh = client().Create(hidden);
+  client().Sync();
+  StartManager(Config());
+  Window fa = WaitFramed(wa, "window a"), fb = WaitFramed(wb, "window b");
+  ASSERT_NE(None, fa);
+  ASSERT_NE(None, fb);
+  EXPECT_EQ(60, client().RootGeometry(fa)->x);
+  EXPECT_EQ(70, client().RootGeometry(fa)->y);
+  EXPECT_EQ(400, client().RootGeometry(fb)->x);
+  EXPECT_EQ(300, client().RootGeometry(fb)->y);
+  EXPECT_EQ(client().Root(), client().Parent(wh)) << "an unmapped window is not captured";
+}
+
+TEST_F(FramesTest, ExitGivesEveryClientBackWhereItWasWithItsBorder) {
+  StartManager(Config());
+  struct Case {
+    int x, y;
+    unsigned border;
+  } cases[] = {{10, 10, 0}, {300, 200, 3}, {700, 500, 1}};
+  std::vector<Window> windows;
+  for (const Case &c : cases) {
+    WindowSpec s = At(c.x, c.y);
+    s.border_width = c.border;
+    windows.push_back(client().CreateMapped(s));
+  }
+  for (Window w : windows) ASSERT_NE(None, WaitFramed(w, "a client"));
+  wm().Stop();
+  for (size_t i = 0; i < windows.size(); i++) {
+    auto g = client().RootGeometry(windows[i]);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(client().Root(), client().Parent(windows[i]));
+    EXPECT_EQ((RootRect{cases[i].x, cases[i].y, 200, 150, cases[i].border}), *g);
+    EXPECT_TRUE(client().Viewable(windows[i])) << "still mapped after the manager ended";
+  }
+}
+
+TEST_F(FramesTest, RestartsKeepEveryWindowInPlace) {
+  StartManager(Config());
+  std::vector<Window> windows;
+  std::map<Window, RootRect> shown;
+  for (int i = 0; i < 10; i++) {
+    WindowSpec s = At(20 + 90 * i, 30 + 60 * i);
+    s.width = 80 + 5 * i;
+    s.height = 60;
+    s.border_width = i % 3;
+    windows.push_back(client().CreateMapped(s));
+  }
+  for (Window w : windows) {
+    ASSERT_NE(None, WaitFramed(w, "a client"));
+    shown[w] = *client().RootGeometry(w);
+  }
+  for (int round = 1; round <= 5; round++) {
+    SCOPED_TRACE("restart " + std::to_string(round));
+    wm().Signal(SIGUSR1);
+    // The old instance leaves the current desk on the root for the new one,
+    // which takes it away at its start; frames seen after that are new.
+    ASSERT_TRUE(WaitFor(D(), [&] { return client().CardinalProperty(client().Root(), "WM_DESKTOP").has_value(); },
+                        std::chrono::milliseconds(10000), "the saved desk on the root"));
+    ASSERT_TRUE(WaitFor(D(), [&] { return !client().CardinalProperty(client().Root(), "WM_DESKTOP").has_value(); },
+                        std::chrono::milliseconds(10000), "the new instance reading the saved desk"));
+    ASSERT_TRUE(WaitFor(
+        D(),
+        [&] {
+          for (Window w : windows)
+            if (FrameOf(w) == None || !client().Viewable(w)) return false;
+          return true;
+        },
+        std::chrono::milliseconds(10000), "every window framed again"));
+    for (Window w : windows) EXPECT_EQ(shown[w], *client().RootGeometry(w)) << "window " << w;
+  }
+}
+
+TEST_F(FramesTest, WithdrawnWindowGoesBackToTheRootAtItsPlace) {
+  StartManager(Config());
+  WindowSpec s = At(250, 150);
+  s.border_width = 2;
+  Window w = client().CreateMapped(s);
+  Window frame = WaitFramed(w, "the client");
+  ASSERT_NE(None, frame);
+  client().Unmap(w);
+  ASSERT_TRUE(WaitFor(D(), [&] { return client().Parent(w) == client().Root(); }, kWaitTimeout,
+                      "the withdrawn client back under the root"));
+  EXPECT_TRUE(WaitFor(D(), [&] { return !client().Exists(frame); }, kWaitTimeout, "the frame gone"));
+  EXPECT_EQ((RootRect{250, 150, 200, 150, 2}), *client().RootGeometry(w));
+  EXPECT_EQ(WithdrawnState, client().WmState(w).value_or(-1));
+  // Mapping it again frames it again.
+  client().Map(w);
+  EXPECT_NE(None, WaitFramed(w, "the client mapped again"));
+}
+
+TEST_F(FramesTest, DestroyedClientLeavesNoFrame) {
+  StartManager(Config());
+  Window w = client().CreateMapped(At(10, 10));
+  Window frame = WaitFramed(w, "the client");
+  ASSERT_NE(None, frame);
+  const size_t before = client().Children(client().Root()).size();
+  client().Destroy(w);
+  EXPECT_TRUE(WaitFor(D(), [&] { return !client().Exists(frame); }, kWaitTimeout, "the frame gone"));
+  EXPECT_EQ(before - 1, client().Children(client().Root()).size());
+}
+
+TEST_F(FramesTest, ConfigureRequestsMoveAndResize) {
+  StartManager(Config());
+  WindowSpec s = At(10, 10);
+  s.event_mask = StructureNotifyMask;
+  Window w = client().CreateMapped(s);
+  Window frame = WaitFramed(w, "the client");
+  ASSERT_NE(None, frame);
+  XMoveResizeWindow(D(), w, 300, 200, 250, 120);
+  client().Sync();
+  ASSERT_TRUE(WaitFor(
+      D(),
+      [&] {
+        auto g = client().RootGeometry(w);
+        return g && g->x == 300 && g->y == 200 && g->width == 250 && g->height == 120;
+      },
+      kWaitTimeout, "the client at 300,200 250x120"));
+  EXPECT_EQ((RootRect{300 - kBorder, 200 - kBorder - kTitle, 264, 150, 0}),
+            *client().RootGeometry(frame));
+  // The title and handles follow the new size.
+  std::multiset<Rect> deco = Decorations(frame, client().Parent(w));
+  EXPECT_TRUE(deco.count(Rect{kBorder, kBorder, 250, kTitle})) << "title as wide as the client";
+  EXPECT_TRUE(deco.count(Rect{264 - kBorder, kCorner, kBorder, 150 - 2 * kCorner})) << "right side";
+
+  // A pure move: the client hears where it is now from a synthetic event.
+  XMoveWindow(D(), w, 120, 90);
+  client().Sync();
+  XEvent ev;
+  EXPECT_TRUE(WaitForEvent(
+      D(),
+      [&](const XEvent &e) {
+        return e.type == ConfigureNotify && e.xconfigure.send_event && e.xconfigure.window == w &&
+               e.xconfigure.x == 120 && e.xconfigure.y == 90;
+      },
+      kWaitTimeout, "the synthetic ConfigureNotify at 120,90", &ev));
+  EXPECT_EQ(250, ev.xconfigure.width);
+  EXPECT_EQ(120, ev.xconfigure.height);
+  EXPECT_EQ((RootRect{120 - kBorder, 90 - kBorder - kTitle, 264, 150, 0}),
+            *client().RootGeometry(frame));
+}
+
+TEST_F(FramesTest, RenamedClientGetsItsTitleRedrawnAndAnnounced) {
+  ProbeModule probe;
+  ManagerOptions o;
+  o.config = Config();
+  o.probe = &probe;
+  StartManager(o);
+  WindowSpec s = At(100, 100);
+  s.name = "i";
+  Window w = client().CreateMapped(s);
+  ASSERT_NE(None, WaitFramed(w, "the client"));
+  auto text_pixels = [&] {
+    // The title background shows at the title's left end, beside the system-menu button.
+    const unsigned long back = PixelAt(100 + kBorder + 1, 100 + kBorder + 1);
+    XImage *img = XGetImage(D(), client().Root(), 100 + kBorder + 16 + 6, 100 + kBorder, 120,
+                            kTitle, AllPlanes, ZPixmap);
+    int n = 0;
+    if (!img) return -1;
+    for (int y = 0; y < kTitle; y++)
+      for (int x = 0; x < 120; x++)
+        if (XGetPixel(img, x, y) != back) n++;
+    XDestroyImage(img);
+    return n;
+  };
+  int before = 0;
+  ASSERT_TRUE(WaitFor(D(), [&] { return (before = text_pixels()) > 0; }, kWaitTimeout, "the short title"));
+  size_t mark = probe.Mark();
+  client().SetStringProperty(w, "WM_NAME", "a much longer title WWWWWW");
+  EXPECT_TRUE(WaitFor(D(), [&] { return text_pixels() > 4 * before; }, kWaitTimeout,
+                      "the longer title drawn"));
+  EXPECT_GE(probe.WaitForLine(
+                mark, [](const ProbeLine &l) { return l.type == "PKT_WINDOW_NAME" && l.text == "a much longer title WWWWWW"; },
+                "PKT_WINDOW_NAME with the new name"),
+            0);
+}
+
+TEST_F(FramesTest, MotifHintsWithoutTitleGiveNoTitle) {
+  StartManager(Config("Style \"*\" MWMDecor, MWMFunctions\n"));
+  WindowSpec bare = At(100, 100);
+  bare.motif_hints = std::array<long, 5>{0x2, 0, 0x2, 0, 0};  // border only
+  Window w = client().CreateMapped(bare);
+  Window frame = WaitFramed(w, "the Motif client");
+  ASSERT_NE(None, frame);
+  EXPECT_TRUE(Decorations(frame, client().Parent(w)).empty()) << "no title, buttons or handles";
+  EXPECT_EQ((RootRect{100, 100, 202, 152, 0}), *client().RootGeometry(frame));
+
+  WindowSpec noclose = At(500, 100);
+  noclose.motif_hints = std::array<long, 5>{0x1, 0x21, 0, 0, 0};  // everything but close
+  Window w2 = client().CreateMapped(noclose);
+  Window frame2 = WaitFramed(w2, "the client that cannot be closed");
+  ASSERT_NE(None, frame2);
+  std::multiset<Rect> deco = Decorations(frame2, client().Parent(w2));
+  // Without the close button maximize and minimize move to the edge.
+  EXPECT_TRUE(deco.count(Rect{189, 9, 16, 14})) << "maximize at the edge";
+  EXPECT_TRUE(deco.count(Rect{173, 9, 16, 14})) << "minimize beside it";
+  EXPECT_FALSE(deco.count(Rect{155, 9, 16, 14})) << "no third right button";
+  EXPECT_EQ(12u, deco.size()) << "title, system menu, two buttons, eight handles";
+}
+
+TEST_F(FramesTest, OpenLookNoticeHasNoHandlesAndTwoButtons) {
+  StartManager(Config("Style \"*\" OLDecor\n"));
+  WindowSpec s = At(100, 100);
+  Window w = client().Create(s);
+  long attr[5] = {0x7, static_cast<long>(client().Intern("_OL_WT_NOTICE")), 0, 0, 0};
+  client().SetProperty(w, "_OL_WIN_ATTR", "_OL_WIN_ATTR", 32, attr, 5);
+  client().Map(w);
+  Window frame = WaitFramed(w, "the notice");
+  ASSERT_NE(None, frame);
+  // No handles: a thin border of 1; title, system menu and close only.
+  std::multiset<Rect> expected = {{1, 1, 200, kTitle}, {4, 3, 16, 14}, {183, 3, 16, 14}};
+  EXPECT_EQ(expected, Decorations(frame, client().Parent(w)));
+}
+
+TEST_F(FramesTest, ShapedClientGetsShapedFrameWithoutHandles) {
+  StartManager(Config());
+  WindowSpec s = At(100, 100);
+  Window w = client().Create(s);
+  XRectangle rect{0, 0, 50, 50};
+  XShapeCombineRectangles(D(), w, ShapeBounding, 0, 0, &rect, 1, ShapeSet, Unsorted);
+  client().Map(w);
+  Window frame = WaitFramed(w, "the shaped client");
+  ASSERT_NE(None, frame);
+  for (const Rect &r : Decorations(frame, client().Parent(w)))
+    EXPECT_GE(r.y, 0) << "no handle should be left, found " << r;
+  EXPECT_EQ(5u, Decorations(frame, client().Parent(w)).size()) << "title and four buttons";
+  int count = 0, ordering = 0;
+  XRectangle *rects = XShapeGetRectangles(D(), frame, ShapeBounding, &count, &ordering);
+  ASSERT_NE(nullptr, rects);
+  std::set<Rect> shape;
+  for (int i = 0; i < count; i++) shape.insert({rects[i].x, rects[i].y, rects[i].width, rects[i].height});
+  XFree(rects);
+  EXPECT_TRUE(shape.count(Rect{1, 1 + kTitle, 50, 50})) << "the client's shape under the title";
+  EXPECT_TRUE(shape.count(Rect{1, 1, 200, kTitle})) << "the whole title bar";
+
+  Program xlogo(server().Display(), {"xlogo", "-shape", "-geometry", "120x120+500+300"});
+  Window logo = WaitForClass("XLogo");
+  Window logo_frame = WaitFramed(logo, "xlogo -shape");
+  ASSERT_NE(None, logo_frame);
+  EXPECT_TRUE(WaitFor(
+      D(),
+      [&] {
+        int bounding = 0, clip = 0, xb, yb, xc, yc;
+        unsigned wb, hb, wc, hc;
+        XShapeQueryExtents(D(), logo_frame, &bounding, &xb, &yb, &wb, &hb, &clip, &xc, &yc, &wc, &hc);
+        return bounding != 0;
+      },
+      kWaitTimeout, "the frame of xlogo -shape shaped"));
+}
+
+TEST_F(FramesTest, TransientGetsTitleAndHandles) {
+  StartManager(Config());
+  WindowSpec main_spec = At(10, 10);
+  Window main_window = client().CreateMapped(main_spec);
+  ASSERT_NE(None, WaitFramed(main_window, "the main window"));
+  WindowSpec t = At(300, 300);
+  t.transient_for = main_window;
+  Window dialog = client().CreateMapped(t);
+  Window frame = WaitFramed(dialog, "the transient");
+  ASSERT_NE(None, frame);
+  EXPECT_EQ(FullDecoration(), Decorations(frame, client().Parent(dialog)));
+}
+
+TEST_F(FramesTest, TallerWindowFontMakesFramesTallerAndKeepsClients) {
+  ProbeModule probe;
+  ManagerOptions o;
+  o.config = Config();
+  o.probe = &probe;
+  StartManager(o);
+  WindowSpec s = At(100, 100);
+  Window w = client().CreateMapped(s);
+  Window frame = WaitFramed(w, "the client");
+  ASSERT_NE(None, frame);
+  ASSERT_TRUE(probe.Run("WindowFont 9x15"));  // 15 pixels high: 2 more than fixed
+  EXPECT_TRUE(WaitFor(D(), [&] { return client().RootGeometry(frame)->height == 182; }, kWaitTimeout,
+                      "the frame 2 pixels taller"));
+  EXPECT_EQ((Rect{0, 0, 200, 150}), *Local(w)) << "the client keeps its size";
+  EXPECT_EQ((Rect{kBorder, kBorder + kTitle + 2, 200, 150}), *Local(client().Parent(w)));
+  EXPECT_EQ(100, client().RootGeometry(frame)->y) << "the frame keeps its place";
+}
+
+TEST_F(FramesTest, ButtonStyleChangesTheCloseButtonAtItsNextRepaint) {
+  ProbeModule probe;
+  ManagerOptions o;
+  o.config = Config();
+  o.probe = &probe;
+  StartManager(o);
+  const std::string dir = MakeTempDir("buttonstyle");
+  const std::string xpm = dir + "/red.xpm";
+  std::string text = "/* XPM */\nstatic char *red[] = {\n\"13 11 2 1\",\n\". c #ff0000\",\n\"  c #0000ff\",\n";
+  for (int r = 0; r < 11; r++) text += std::string("\"") + (r == 5 ? "......       " : "             ") + "\",\n";
+  text += "};\n";
+  WriteFile(xpm, text);
+  ASSERT_TRUE(probe.Run("ButtonStyle 2 " + xpm));
+  WindowSpec s = At(100, 100);
+  Window w = client().CreateMapped(s);
+  ASSERT_NE(None, WaitFramed(w, "a new client"));
+  const unsigned long red = ColorPixel("#ff0000"), blue = ColorPixel("#0000ff");
+  const int bx = 100 + 189 + 1, by = 100 + 9 + 1;
+  EXPECT_TRUE(WaitFor(D(), [&] { return PixelAt(bx + 2, by + 5) == red; }, kWaitTimeout, "red row"));
+  EXPECT_EQ(blue, PixelAt(bx + 10, by + 2));
+  wm().AllowStderr("findIconfile");
+}
+
+TEST_F(FramesTest, BadClientsDoNotHurtTheOthers) {
+  StartManager(Config());
+  WindowSpec good = At(600, 400);
+  Window keeper = client().CreateMapped(good);
+  Window keeper_frame = WaitFramed(keeper, "the well-behaved client");
+  ASSERT_NE(None, keeper_frame);
+
+  // A huge name, absurd size hints, a truncated Motif hint and odd WM_COMMANDs.
+  WindowSpec huge = At(20, 20);
+  huge.name = std::string(100000, 'x');
+  XSizeHints hints{};
+  hints.flags = USPosition | PMinSize | PMaxSize | PResizeInc | PBaseSize;
+  hints.min_width = -5;
+  hints.min_height = 0;
+  hints.max_width = 0x7fffffff;
+  hints.max_height = -1;
+  hints.width_inc = 0;
+  hints.height_inc = -3;
+  hints.base_width = -100;
+  huge.normal_hints = hints;
+  huge.command = {"prog", "-workspace"};
+  Window w1 = client().Create(huge);
+  long truncated[2] = {0x2, 0};
+  client().SetProperty(w1, "_MOTIF_WM_HINTS", "_MOTIF_WM_HINTS", 32, truncated, 2);
+  client().Map(w1);
+  WindowSpec odd = At(30, 30);
+  odd.command = {"prog", "-xrm", "*desk:", "-workspace", "notanumber", "-xrm"};
+  Window w2 = client().CreateMapped(odd);
+  EXPECT_NE(None, WaitFramed(w1, "the client with bad properties"));
+  EXPECT_NE(None, WaitFramed(w2, "the client with an odd WM_COMMAND"));
+
+  // Clients that vanish right after asking to be mapped.
+  const size_t before = client().Children(client().Root()).size();
+  for (int i = 0; i < 20; i++) {
+    Window v = client().CreateMapped(At(10, 10));
+    if (i % 2) client().Sync();
+    client().Destroy(v);
+  }
+  WindowSpec last = At(40, 40);
+  Window sentinel = client().CreateMapped(last);
+  ASSERT_NE(None, WaitFramed(sentinel, "a client after the vanished ones"));
+  EXPECT_EQ(before + 1, client().Children(client().Root()).size()) << "no frame left behind";
+  EXPECT_EQ(keeper_frame, FrameOf(keeper));
+  EXPECT_EQ((RootRect{600, 400, 214, 180, 0}), *client().RootGeometry(keeper_frame));
+}
