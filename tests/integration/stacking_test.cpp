@@ -1,0 +1,185 @@
+// stacking_test.cpp: the stacking order of frames as XQueryTree shows it:
+// on-top windows stay above a raised window, a raised window carries its
+// transients directly above it, Lower makes an on-top window ordinary until
+// the next Raise, RaiseLower toggles, Raise_it finds a window by its record
+// id, and the modules hear of every raise and lower.
+#include <gtest/gtest.h>
+// Xlib after gtest: Xlib's None and Bool macros break gtest's headers.
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <map>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/integration/frame_pieces.h"
+#include "tests/support/probe.h"
+#include "tests/support/wm_fixture.h"
+
+namespace {
+
+std::string Hex(Window w) {
+  char buf[32];
+  snprintf(buf, sizeof(buf), "0x%lx", w);
+  return buf;
+}
+
+class StackingTest : public WmTest {
+ protected:
+  void Start(const std::string& config = "") {
+    ManagerOptions o;
+    o.config = "Mouse 1 R N -\nStyle \"ontop\" StaysOnTop\n" + config;
+    o.probe = &probe_;
+    StartManager(std::move(o));
+  }
+
+  Window Mapped(const std::string& name, int x, int y, Window transient_for = None) {
+    WindowSpec spec = Placed(x, y, 200, 150);
+    spec.name = name;
+    spec.wm_class = std::make_pair(name, name);
+    spec.transient_for = transient_for;
+    Window w = client().CreateMapped(spec);
+    EXPECT_TRUE(WaitFramed(client(), w, name));
+    names_[w] = name;
+    return w;
+  }
+
+  // The named windows from bottom to top, as their frames are stacked.
+  std::vector<std::string> Order() {
+    std::vector<std::string> out;
+    for (Window child : client().StackingOrder())
+      for (const auto& [w, name] : names_)
+        if (FrameOf(client(), w) == child) out.push_back(name);
+    return out;
+  }
+
+  bool WaitOrder(const std::vector<std::string>& want, const std::string& what) {
+    bool ok = WaitFor(client().Dpy(), [&] { return Order() == want; }, kWaitTimeout, what);
+    if (!ok) {
+      std::string got;
+      for (const std::string& n : Order()) got += n + " ";
+      ADD_FAILURE() << "stacking, bottom to top: " << got;
+    }
+    return ok;
+  }
+
+  bool Run(const std::string& cmd, Window w) { return probe_.Run("!window " + Hex(w) + " " + cmd); }
+
+  // The record id of w from its PKT_ADD_WINDOW.
+  uint32_t RecordId(Window w) {
+    long at = probe_.WaitForLine(
+        0, [&](const ProbeLine& l) { return l.type == "PKT_ADD_WINDOW" && !l.words.empty() && l.words[0] == w; },
+        "PKT_ADD_WINDOW of " + Hex(w));
+    return at < 0 ? 0 : probe_.Lines()[static_cast<size_t>(at)].words[2];
+  }
+
+  // The windows named by the packets of type since mark, in order.
+  std::vector<std::string> Announced(size_t mark, const std::string& type) {
+    std::vector<std::string> out;
+    for (const ProbeLine& l : probe_.LinesOfType(mark, type)) {
+      if (l.words.size() != 3) continue;
+      auto it = names_.find(l.words[0]);
+      std::string name = it == names_.end() ? Hex(l.words[0]) : it->second;
+      if (it != names_.end() && (l.words[1] != FrameOf(client(), it->first) || l.words[2] != RecordId(it->first)))
+        name += "(bad frame or id)";
+      out.push_back(name);
+    }
+    return out;
+  }
+
+  ProbeModule probe_{"probe"};
+  std::map<Window, std::string> names_;
+};
+
+TEST_F(StackingTest, OnTopWindowStaysAboveARaisedWindow) {
+  Start();
+  Window o = Mapped("ontop", 50, 50);
+  Window a = Mapped("a", 100, 100);
+  Window b = Mapped("b", 150, 150);
+  ASSERT_TRUE(WaitOrder({"a", "b", "ontop"}, "the on-top window above the later ones"));
+  size_t mark = probe_.Mark();
+  ASSERT_TRUE(Run("Raise", a));
+  EXPECT_TRUE(WaitOrder({"b", "a", "ontop"}, "a raised, still below the on-top window"));
+  std::vector<std::string> raised = Announced(mark, "PKT_RAISE_WINDOW");
+  EXPECT_EQ(raised.front(), "a") << "the raised window is announced first";
+  EXPECT_NE(std::find(raised.begin(), raised.end(), "ontop"), raised.end())
+      << "the on-top window restacked is announced too";
+  (void)o;
+  (void)b;
+}
+
+TEST_F(StackingTest, RaisedWindowCarriesItsTransientAboveIt) {
+  Start();
+  Window a = Mapped("a", 100, 100);
+  Window t = Mapped("t", 130, 130, a);
+  Window b = Mapped("b", 160, 160);
+  ASSERT_TRUE(WaitOrder({"a", "t", "b"}, "mapping order"));
+  size_t mark = probe_.Mark();
+  ASSERT_TRUE(Run("Raise", a));
+  EXPECT_TRUE(WaitOrder({"b", "a", "t"}, "a raised with its transient directly above it"));
+  std::vector<std::string> raised = Announced(mark, "PKT_RAISE_WINDOW");
+  EXPECT_EQ(raised, (std::vector<std::string>{"a", "t"}));
+  (void)t;
+  (void)b;
+}
+
+TEST_F(StackingTest, TransientThatIsOnTopStaysInTheOnTopGroup) {
+  Start();
+  Window a = Mapped("a", 100, 100);
+  Window t = Mapped("ontop", 130, 130, a);
+  Window b = Mapped("b", 160, 160);
+  ASSERT_TRUE(WaitOrder({"a", "b", "ontop"}, "mapping order with the on-top transient above"));
+  ASSERT_TRUE(Run("Raise", b));
+  ASSERT_TRUE(Run("Raise", a));
+  EXPECT_TRUE(WaitOrder({"b", "a", "ontop"}, "the on-top transient above everything"));
+  (void)t;
+}
+
+TEST_F(StackingTest, LowerMakesAnOnTopWindowOrdinaryUntilRaised) {
+  Start();
+  Window o = Mapped("ontop", 50, 50);
+  Window a = Mapped("a", 100, 100);
+  ASSERT_TRUE(WaitOrder({"a", "ontop"}, "on-top above"));
+  size_t mark = probe_.Mark();
+  ASSERT_TRUE(Run("Lower", o));
+  EXPECT_TRUE(WaitOrder({"ontop", "a"}, "the on-top window lowered"));
+  EXPECT_EQ(Announced(mark, "PKT_LOWER_WINDOW"), std::vector<std::string>{"ontop"});
+  ASSERT_TRUE(Run("Raise", a));
+  EXPECT_TRUE(WaitOrder({"ontop", "a"}, "a lowered on-top window no longer kept above"));
+  ASSERT_TRUE(Run("Raise", o));
+  EXPECT_TRUE(WaitOrder({"a", "ontop"}, "Raise restores the on-top window"));
+  ASSERT_TRUE(Run("Raise", a));
+  EXPECT_TRUE(WaitOrder({"a", "ontop"}, "and it stays above again"));
+}
+
+TEST_F(StackingTest, RaiseLowerToggles) {
+  Start();
+  Window a = Mapped("a", 100, 100);
+  Window b = Mapped("b", 150, 150);
+  Window c = Mapped("c", 200, 200);
+  ASSERT_TRUE(WaitOrder({"a", "b", "c"}, "mapping order"));
+  ASSERT_TRUE(Run("RaiseLower", a));
+  EXPECT_TRUE(WaitOrder({"b", "c", "a"}, "RaiseLower raising a covered window"));
+  ASSERT_TRUE(Run("RaiseLower", a));
+  EXPECT_TRUE(WaitOrder({"a", "b", "c"}, "RaiseLower lowering the window raised last"));
+  (void)b;
+  (void)c;
+}
+
+TEST_F(StackingTest, RaiseItFindsTheWindowByItsRecordId) {
+  Start();
+  Window a = Mapped("a", 100, 100);
+  Window b = Mapped("b", 150, 150);
+  ASSERT_TRUE(WaitOrder({"a", "b"}, "mapping order"));
+  ASSERT_TRUE(probe_.Run("Raise_it " + std::to_string(RecordId(a)) + " 0"));
+  EXPECT_TRUE(WaitOrder({"b", "a"}, "Raise_it raising a"));
+  EXPECT_TRUE(WaitFor(client().Dpy(), [&] { return client().Focus() == a; }, kWaitTimeout,
+                      "Raise_it focusing a"));
+  ASSERT_TRUE(probe_.Run("Raise_it 999999 0"));
+  ASSERT_TRUE(probe_.Run("Raise_it"));
+  EXPECT_EQ(Order(), (std::vector<std::string>{"b", "a"})) << "an unknown number does nothing";
+  (void)b;
+}
+
+}  // namespace
