@@ -28,7 +28,6 @@ void changeDesks(int delta, int desk);
 void raisePanFrames();
 void HandlePaging(int step_x, int step_y, int *x, int *y, int *dx, int *dy, bool grab);
 // winops/: sizes and icons that capture and the client request handlers call.
-void ConstrainSize(ManagedWindow *t, int *width, int *height);
 void Iconify(ManagedWindow *t, int def_x, int def_y);
 void DeIconify(ManagedWindow *t);
 void SetMapStateProp(ManagedWindow *t, int state);
@@ -38,3 +37,6 @@ void RedoIconName(ManagedWindow *t);
 void AutoPlace(ManagedWindow *t);
 // The colormap functions are built (core/colormaps.h).
 #include "core/colormaps.h"
+// ConstrainSize is built: callers take it from here until they include
+// winops/resize.h themselves.
+#include "winops/resize.h"

@@ -1,0 +1,168 @@
+// placement.cpp: PlaceWindow, the desk and position of a newly captured
+// window: the desk from the style, its group, its transient-for window or a
+// saved WM_DESKTOP, the switch to that desk, and the position the client
+// asked for (corrected for gravity) or one chosen smartly, by cascade or by
+// hand. The arithmetic: winops/placelogic.cpp.
+#include "winops/placement.h"
+
+#include <vector>
+
+#include "commands/styles.h"
+#include "core/globals.h"
+#include "core/properties.h"
+#include "core/release.h"
+#include "core/unbuilt.h"
+#include "winops/grab.h"
+#include "winops/move.h"
+#include "winops/placelogic.h"
+
+namespace {
+
+bool HasWindowGroup(const ManagedWindow *t) {
+  return t->WmHints != nullptr && (t->WmHints->flags & WindowGroupHint) != 0;
+}
+
+// The desk of a window that does not start on a given one: the current desk,
+// then its group's, then its main window's, then the one saved in WM_DESKTOP.
+int ChooseDesk(ManagedWindow *t) {
+  int desk = Scr.CurrentDesk;
+  if (HasWindowGroup(t)) {
+    const Window group = t->WmHints->window_group;
+    if (group != None && group != Scr.RootWindow) {
+      for (ManagedWindow *o = Scr.WindowList.Next; o != nullptr; o = o->Next) {
+        if (o->ClientWindow == group || (HasWindowGroup(o) && o->WmHints->window_group == group))
+          desk = o->Desk;
+      }
+    }
+  }
+  if ((t->Flags & WF_TRANSIENT) && t->TransientFor != None && t->TransientFor != Scr.RootWindow) {
+    for (ManagedWindow *o = Scr.WindowList.Next; o != nullptr; o = o->Next)
+      if (o->ClientWindow == t->TransientFor) desk = o->Desk;
+  }
+  // Written at a restart; read once and removed.
+  std::vector<long> saved;
+  if (GetProperty32(t->ClientWindow, _XA_WM_DESKTOP, _XA_WM_DESKTOP, 1, true, saved) &&
+      !saved.empty())
+    desk = static_cast<int>(saved[0]);
+  return desk;
+}
+
+// Whether the manager chooses the position rather than keeping the client's.
+bool ManagerChoosesPosition(const ManagedWindow *t, unsigned long style_flags) {
+  if (t->Flags & WF_TRANSIENT) return false;
+  if (t->SizeHints.flags & USPosition) return false;
+  if (!(style_flags & SF_NO_PPOSITION) && (t->SizeHints.flags & PPosition)) return false;
+  if (PPosOverride) return false;
+  if (t->WmHints != nullptr && (t->WmHints->flags & StateHint) &&
+      t->WmHints->initial_state == IconicState)
+    return false;
+  return true;
+}
+
+void SmartSpot(ManagedWindow *t, unsigned long style_flags, int *x, int *y) {
+  *x = *y = -1;
+  if (style_flags & SF_SMART_PLACEMENT)
+    SmartPlacement(t, t->FrameWidth + 2 * t->FrameBorder, t->FrameHeight + 2 * t->FrameBorder, x,
+                   y);
+}
+
+// Hand placement: the user drags an outline and clicks. False when the client
+// disappeared meanwhile (the record is then freed).
+bool PlaceByHand(ManagedWindow *t, int *x, int *y) {
+  if (!GrabEm(POSITION)) {
+    XBell(dpy, 0);
+    *x = *y = 0;
+    return true;
+  }
+  XGrabServer(dpy);
+  if (!XGetGeometry(dpy, t->ClientWindow, &JunkRoot, &JunkX, &JunkY, &JunkWidth, &JunkHeight,
+                    &JunkBW, &JunkDepth)) {
+    FreeWindowRecord(t);
+    XUngrabServer(dpy);
+    UngrabEm();  // the pointer must not stay grabbed
+    return false;
+  }
+  if (Scr.GeometryWindow != None) XMapRaised(dpy, Scr.GeometryWindow);
+  moveLoop(t, 0, 0, t->FrameWidth, t->FrameHeight, x, y, false, true);
+  if (Scr.GeometryWindow != None) XUnmapWindow(dpy, Scr.GeometryWindow);
+  XUngrabServer(dpy);
+  UngrabEm();
+  return true;
+}
+
+}  // namespace
+
+void GetGravityOffsets(ManagedWindow *t, int *xoff, int *yoff) {
+  GravityFactors((t->SizeHints.flags & PWinGravity) != 0, t->SizeHints.win_gravity, xoff, yoff);
+}
+
+void SmartPlacement(ManagedWindow *t, int width, int height, int *x, int *y) {
+  std::vector<PlacedRect> others;
+  for (ManagedWindow *o = Scr.WindowList.Next; o != nullptr; o = o->Next) {
+    if (o == t || o->Desk != Scr.CurrentDesk || (o->Flags & WF_ICONIFIED)) continue;
+    others.push_back({o->FrameX, o->FrameY, o->FrameWidth + 2 * o->FrameBorder,
+                      o->FrameHeight + 2 * o->FrameBorder});
+  }
+  SmartPlacementScan(others, width, height, Scr.ScreenWidth, Scr.ScreenHeight, x, y);
+}
+
+int PlaceWindow(ManagedWindow *t, unsigned long style_flags, int desk) {
+  int gx, gy;
+  GetGravityOffsets(t, &gx, &gy);
+
+  if (style_flags & SF_STICKY)
+    t->Desk = Scr.CurrentDesk;
+  else if (style_flags & SF_STARTS_ON_DESK)
+    t->Desk = desk;
+  else
+    t->Desk = ChooseDesk(t);
+
+  if (!PPosOverride && !(t->Flags & WF_NO_DESK_SWITCH)) changeDesks(0, t->Desk);
+
+  if (!ManagerChoosesPosition(t, style_flags)) {
+    t->GravityDX = t->Attributes.x;
+    t->GravityDY = t->Attributes.y;
+    GravityAdjustPosition(gx, gy, t->FrameBorder, t->ClientBorderWidth, t->BorderWidth,
+                          t->TitleHeight, &t->Attributes.x, &t->Attributes.y);
+    return 1;
+  }
+
+  int x, y;
+  SmartSpot(t, style_flags, &x, &y);
+  if (!(style_flags & SF_RANDOM_PLACEMENT)) {
+    if (x < 0 && !PlaceByHand(t, &x, &y)) return 0;
+    t->Attributes.x = x - t->ClientBorderWidth + t->FrameBorder;
+    t->Attributes.y = y - t->ClientBorderWidth + t->FrameBorder;
+    t->GravityDX = x;
+    t->GravityDY = y;
+    return 1;
+  }
+
+  if (x < 0) {
+    NextCascadePosition(Scr.TitleHeight, Scr.ScreenWidth, Scr.ScreenHeight, &Scr.CascadeX,
+                        &Scr.CascadeY);
+    x = Scr.CascadeX;
+    y = Scr.CascadeY;
+  }
+  RandomPlacementInput in{};
+  in.X = x;
+  in.Y = y;
+  in.ClientBorderWidth = t->ClientBorderWidth;
+  in.FrameBorder = t->FrameBorder;
+  in.BorderWidth = t->BorderWidth;
+  in.TitleHeight = t->TitleHeight;
+  in.FrameWidth = t->FrameWidth;
+  in.FrameHeight = t->FrameHeight;
+  in.ClientWidth = t->Attributes.width;
+  in.ClientHeight = t->Attributes.height;
+  in.ScreenWidth = Scr.ScreenWidth;
+  in.ScreenHeight = Scr.ScreenHeight;
+  const RandomPlacementResult r = RandomPlacementPosition(in);
+  t->Attributes.x = r.AttrX;
+  t->Attributes.y = r.AttrY;
+  t->GravityDX = r.GravityDX;
+  t->GravityDY = r.GravityDY;
+  if (r.ResetCascadeX) Scr.CascadeX = 0;
+  if (r.ResetCascadeY) Scr.CascadeY = 0;
+  return 1;
+}
