@@ -288,4 +288,88 @@ TEST_F(ConfigTest, GarbageAndHugeLinesAreReadWithoutCrash) {
   EXPECT_TRUE(m.Alive()) << m.Stderr();
 }
 
+TEST_F(ConfigTest, WaitServesModulesAndXEventsUntilAMatchingWindowMaps) {
+  Scratch s;
+  ProbeModule probe;
+  ManagerOptions o;
+  // Windows are placed automatically, so no placement waits for the pointer.
+  o.config = probe.ModuleLine() + "\nStyle \"*\" RandomPlacement\nWait Awaited*\nExec touch " +
+             s.Path("after-wait") + "\n";
+  o.wait_ready = false;
+  Manager &m = StartManager(o);
+  ASSERT_TRUE(probe.WaitConnected()) << m.Stderr();
+  // The configuration is still waiting, yet module commands run...
+  ASSERT_TRUE(probe.Run("Exec touch " + s.Path("served"))) << "a module command during Wait";
+  ASSERT_TRUE(s.WaitFor("served", "the Exec a module sent during Wait"));
+  // ...and clients are served: a window that does not match gets mapped.
+  WindowSpec other;
+  other.name = "some other window";
+  other.wm_class = std::make_pair(std::string("other"), std::string("Other"));
+  Window w = client().CreateMapped(other);
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return client().Viewable(w); }, kWaitTimeout,
+                      "the window mapped during Wait"));
+  ASSERT_TRUE(probe.RoundTrip());
+  EXPECT_FALSE(s.Exists("after-wait")) << "Wait ended for a window that does not match";
+  EXPECT_EQ(Manager::FindFocusPark(client().Dpy()), None) << "start-up finished while Wait ran";
+
+  // A window whose class matches ends the wait; the rest of the file runs.
+  WindowSpec awaited;
+  awaited.name = "title";
+  awaited.wm_class = std::make_pair(std::string("res"), std::string("AwaitedClass"));
+  client().CreateMapped(awaited);
+  ASSERT_TRUE(s.WaitFor("after-wait", "the line after Wait, once a matching window is mapped"));
+  EXPECT_TRUE(m.WaitReady());
+}
+
+TEST_F(ConfigTest, ModulesHearOfDeskSizeAndSettingErrors) {
+  ProbeModule probe;
+  Manager &m = StartManager(probe.ModuleLine() + "\n");
+  ASSERT_TRUE(probe.RoundTrip());
+  struct Case {
+    const char *command;
+    std::vector<uint32_t> words;  // of PKT_NEW_PAGE: Vx, Vy, desk, VxMax, VyMax
+  };
+  const int w = server().Width(), h = server().Height();
+  const Case cases[] = {
+      {"DesktopSize 1 1", {0, 0, 0, 0, 0}},
+      {"DesktopSize 3p 3p", {0, 0, 0, static_cast<uint32_t>(2 * w), static_cast<uint32_t>(2 * h)}},
+      {"DesktopSize 2 4", {0, 0, 0, static_cast<uint32_t>(w), static_cast<uint32_t>(3 * h)}},
+  };
+  m.AllowStderr("DeskTopSize arguments should be unitless");
+  for (const Case &c : cases) {
+    size_t mark = probe.Mark();
+    ASSERT_TRUE(probe.Run(c.command));
+    long at = probe.WaitForType(mark, "PKT_NEW_PAGE");
+    ASSERT_GE(at, 0) << c.command;
+    EXPECT_EQ(probe.Lines()[at].words, c.words) << c.command;
+  }
+  EXPECT_EQ(m.CountInStderr("<<ERROR>> DeskTopSize arguments should be unitless"), 1) << m.Stderr();
+
+  // A malformed setting reaches the module as an error and sends no page.
+  m.AllowStderr("DesktopSize requires two arguments");
+  size_t mark = probe.Mark();
+  ASSERT_TRUE(probe.Run("DesktopSize 5"));
+  EXPECT_TRUE(probe.LinesOfType(mark, "PKT_NEW_PAGE").empty());
+  EXPECT_GE(probe.WaitForLine(
+                mark,
+                [](const ProbeLine &l) {
+                  return l.type == "PKT_ERROR" && l.text.find("DesktopSize requires two arguments") != std::string::npos;
+                },
+                "PKT_ERROR of DesktopSize 5"),
+            0);
+}
+
+TEST_F(ConfigTest, PathSettingsExpandAndReachModules) {
+  ProbeModule probe;
+  Manager &m = StartManager("IconPath $HOME/icons:/usr/icons\nPixmapPath ${HOME}/pix \n" + probe.ModuleLine() + "\n");
+  ASSERT_TRUE(probe.RoundTrip());
+  size_t mark = probe.Mark();
+  ASSERT_TRUE(probe.Run("Send_ConfigInfo"));
+  ASSERT_GE(probe.WaitForType(mark, "PKT_END_CONFIG_INFO"), 0);
+  std::vector<ProbeLine> info = probe.LinesOfType(mark, "PKT_CONFIG_INFO");
+  ASSERT_GE(info.size(), 2u);
+  EXPECT_EQ(info[0].text, "IconPath " + m.Home() + "/icons:/usr/icons\n");
+  EXPECT_EQ(info[1].text, "PixmapPath " + m.Home() + "/pix\n");
+}
+
 }  // namespace
