@@ -72,7 +72,7 @@ Client::~Client() {
 
 Atom Client::Intern(const std::string& name) const { return XInternAtom(dpy_, name.c_str(), False); }
 
-void Client::Sync() const { XSync(dpy_, False); }
+void Client::Sync() const { GuardedSync(dpy_); }
 
 Window Client::Create(const WindowSpec& spec) {
   XSetWindowAttributes attrs{};
@@ -94,6 +94,14 @@ Window Client::Create(const WindowSpec& spec) {
   if (spec.normal_hints) {
     XSizeHints h = *spec.normal_hints;
     XSetWMNormalHints(dpy_, w, &h);
+  } else if (spec.user_position) {
+    XSizeHints h{};
+    h.flags = USPosition | USSize;
+    h.x = spec.x;
+    h.y = spec.y;
+    h.width = static_cast<int>(spec.width);
+    h.height = static_cast<int>(spec.height);
+    XSetWMNormalHints(dpy_, w, &h);
   }
   if (!spec.protocols.empty()) {
     std::vector<Atom> atoms;
@@ -111,7 +119,7 @@ Window Client::Create(const WindowSpec& spec) {
     XChangeProperty(dpy_, w, a, a, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(spec.motif_hints->data()),
                     5);
   }
-  XSync(dpy_, False);
+  GuardedSync(dpy_);
   windows_.push_back(w);
   Registry()[display_].insert(w);
   return w;
@@ -125,12 +133,12 @@ Window Client::CreateMapped(const WindowSpec& spec) {
 
 void Client::Map(Window w) const {
   XMapWindow(dpy_, w);
-  XSync(dpy_, False);
+  GuardedSync(dpy_);
 }
 
 void Client::Unmap(Window w) const {
   XUnmapWindow(dpy_, w);
-  XSync(dpy_, False);
+  GuardedSync(dpy_);
 }
 
 void Client::Destroy(Window w) {
@@ -146,7 +154,7 @@ void Client::SetProperty(Window w, const std::string& name, const std::string& t
                          int count) const {
   XChangeProperty(dpy_, w, Intern(name), Intern(type), format, PropModeReplace,
                   static_cast<const unsigned char*>(data), count);
-  XSync(dpy_, False);
+  GuardedSync(dpy_);
 }
 
 void Client::SetStringProperty(Window w, const std::string& name, const std::string& value) const {
@@ -160,7 +168,7 @@ void Client::SetCardinalProperty(Window w, const std::string& name, const std::v
 
 void Client::DeleteProperty(Window w, const std::string& name) const {
   XDeleteProperty(dpy_, w, Intern(name));
-  XSync(dpy_, False);
+  GuardedSync(dpy_);
 }
 
 bool Client::Exists(Window w) const { return Attributes(w).has_value(); }

@@ -23,6 +23,11 @@ struct WindowSpec {
   unsigned width = 200, height = 150;
   unsigned border_width = 0;
   unsigned long background = 0xffffff;  // pixel of the window's background
+  // Without normal_hints, WM_NORMAL_HINTS says USPosition and USSize (as
+  // "-geometry" does), so the manager keeps x and y instead of asking the
+  // user to place the window by hand (which grabs the server until a click).
+  // Set false to get a window without any position hint.
+  bool user_position = true;
   bool override_redirect = false;
   long event_mask = StructureNotifyMask | PropertyChangeMask;
   std::optional<std::string> name;       // WM_NAME (STRING)

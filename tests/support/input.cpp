@@ -3,6 +3,8 @@
 
 #include <X11/extensions/XTest.h>
 
+#include "tests/support/wait.h"
+
 namespace {
 
 KeyCode CodeFor(Display* dpy, KeySym sym) {
@@ -20,17 +22,17 @@ void RequireXTest(Display* dpy) {
 
 void MovePointer(Display* dpy, int x, int y) {
   XTestFakeMotionEvent(dpy, -1, x, y, CurrentTime);
-  XSync(dpy, False);
+  GuardedSync(dpy);
 }
 
 void PressButton(Display* dpy, unsigned button) {
   XTestFakeButtonEvent(dpy, button, True, CurrentTime);
-  XSync(dpy, False);
+  GuardedSync(dpy);
 }
 
 void ReleaseButton(Display* dpy, unsigned button) {
   XTestFakeButtonEvent(dpy, button, False, CurrentTime);
-  XSync(dpy, False);
+  GuardedSync(dpy);
 }
 
 void ClickButton(Display* dpy, unsigned button) {
@@ -40,12 +42,12 @@ void ClickButton(Display* dpy, unsigned button) {
 
 void PressKey(Display* dpy, KeySym sym) {
   if (KeyCode code = CodeFor(dpy, sym)) XTestFakeKeyEvent(dpy, code, True, CurrentTime);
-  XSync(dpy, False);
+  GuardedSync(dpy);
 }
 
 void ReleaseKey(Display* dpy, KeySym sym) {
   if (KeyCode code = CodeFor(dpy, sym)) XTestFakeKeyEvent(dpy, code, False, CurrentTime);
-  XSync(dpy, False);
+  GuardedSync(dpy);
 }
 
 void TypeKey(Display* dpy, KeySym sym, const std::vector<KeySym>& modifiers) {

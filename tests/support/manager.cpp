@@ -140,12 +140,14 @@ void Manager::Start(ManagerOptions options) {
     (void)unused;
     _exit(127);
   }
+  RegisterManagerPid(pid_);
   close(errpipe[1]);
   int exec_errno = 0;
   ssize_t n = read(errpipe[0], &exec_errno, sizeof exec_errno);
   close(errpipe[0]);
   if (n == static_cast<ssize_t>(sizeof exec_errno)) {
     waitpid(pid_, nullptr, 0);
+    UnregisterManagerPid(pid_);
     pid_ = -1;
     stopped_ = true;
     ADD_FAILURE() << "cannot run " << program << ": " << strerror(exec_errno);
@@ -239,6 +241,7 @@ bool Manager::Alive() {
   int st = 0;
   pid_t r = waitpid(pid_, &st, WNOHANG);
   if (r == pid_) {
+    UnregisterManagerPid(pid_);
     status_ = ExitStatus::FromWait(st);
     return false;
   }

@@ -35,6 +35,28 @@ inline bool WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds
 bool WaitForEvent(Display* dpy, const std::function<bool(const XEvent&)>& match,
                   std::chrono::milliseconds timeout, const std::string& what, XEvent* out = nullptr);
 
+// Guards the round trips of the test's own connections (XSync and friends)
+// against an X server that never answers because another client holds a
+// server grab: typically the manager sitting in a modal loop, e.g. placing a
+// new window by hand while the test waits. When budget passes the guard prints
+// what was being waited for and kills the registered managers, which ends the
+// grab; the test then fails normally (the manager "died unexpectedly", with its
+// stderr) instead of hanging until ctest's time-out. Nestable; only the
+// outermost guard counts.
+class RoundTripGuard {
+ public:
+  explicit RoundTripGuard(const std::string& what, std::chrono::milliseconds budget = 10000ms);
+  ~RoundTripGuard();
+  RoundTripGuard(const RoundTripGuard&) = delete;
+  RoundTripGuard& operator=(const RoundTripGuard&) = delete;
+};
+// XSync under a RoundTripGuard.
+void GuardedSync(Display* dpy, const char* what = "a round trip with the X server");
+
+// The managers the guard may kill (the Manager fixture registers its process).
+void RegisterManagerPid(int pid);
+void UnregisterManagerPid(int pid);
+
 // Installs (once per process) an X error handler that records errors instead
 // of ending the process. Client and Manager call it.
 void InstallTestXErrorHandler();
