@@ -720,3 +720,63 @@ TEST_F(FramesTest, BadClientsDoNotHurtTheOthers) {
   EXPECT_EQ(keeper_frame, FrameOf(keeper));
   EXPECT_EQ((RootRect{600, 400, 214, 180, 0}), *client().RootGeometry(keeper_frame));
 }
+
+TEST_F(FramesTest, ModulesHearOfCaptureMovesAndDestruction) {
+  ProbeModule probe;
+  ManagerOptions o;
+  o.config = Config();
+  o.probe = &probe;
+  StartManager(o);
+  size_t mark = probe.Mark();
+  WindowSpec s = At(100, 100);
+  s.name = "told";
+  s.wm_class = std::make_pair(std::string("toldname"), std::string("ToldClass"));
+  Window w = client().CreateMapped(s);
+  Window frame = WaitFramed(w, "the client");
+  ASSERT_NE(None, frame);
+  ASSERT_TRUE(probe.RoundTrip());
+  // In this order, each for the client and its frame.
+  std::vector<std::pair<std::string, std::string>> expected = {
+      {"PKT_ADD_WINDOW", ""},        {"PKT_WINDOW_NAME", "told"}, {"PKT_ICON_NAME", "toldname"},
+      {"PKT_RES_CLASS", "ToldClass"}, {"PKT_RES_NAME", "toldname"}, {"PKT_MAP", ""}};
+  uint32_t id = 0;
+  size_t at = mark;
+  for (const auto &[type, text] : expected) {
+    long i = probe.WaitForLine(
+        at,
+        [&](const ProbeLine &l) {
+          return l.type == type && l.words.size() >= 3 && l.words[0] == w && l.words[1] == frame &&
+                 (text.empty() || l.text == text);
+        },
+        type + " for the new window");
+    ASSERT_GE(i, 0);
+    if (type == "PKT_ADD_WINDOW") id = probe.Lines()[i].words[2];
+    EXPECT_EQ(id, probe.Lines()[i].words[2]) << type << " names the same record";
+    at = static_cast<size_t>(i) + 1;
+  }
+  EXPECT_NE(0u, id);
+
+  mark = probe.Mark();
+  XMoveWindow(D(), w, 300, 250);
+  client().Sync();
+  EXPECT_GE(probe.WaitForLine(
+                mark,
+                [&](const ProbeLine &l) {
+                  return l.type == "PKT_CONFIGURE_WINDOW" && l.words.size() >= 7 && l.words[0] == w &&
+                         static_cast<int>(l.words[3]) == 300 - kBorder &&
+                         static_cast<int>(l.words[4]) == 250 - kBorder - kTitle;
+                },
+                "PKT_CONFIGURE_WINDOW with the new frame position"),
+            0);
+
+  mark = probe.Mark();
+  client().Destroy(w);
+  EXPECT_GE(probe.WaitForLine(
+                mark,
+                [&](const ProbeLine &l) {
+                  return l.type == "PKT_DESTROY_WINDOW" && l.words.size() == 3 && l.words[0] == w &&
+                         l.words[1] == frame && l.words[2] == id;
+                },
+                "PKT_DESTROY_WINDOW for the client"),
+            0);
+}
