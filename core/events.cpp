@@ -17,9 +17,9 @@
 #include "core/input.h"
 #include "core/shutdown.h"
 #include "core/structure.h"
-#include "core/unbuilt.h"
 #include "modules/broadcast.h"
 #include "modules/modules.h"
+#include "winops/focus.h"
 
 EventHandler EventHandlerJumpTable[256];
 

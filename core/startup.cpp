@@ -18,6 +18,7 @@
 #include "core/structure.h"
 #include "core/unbuilt.h"
 #include "menus/menudef.h"
+#include "winops/stacking.h"
 
 void InternUsefulAtoms() {
   _XA_MIT_PRIORITY_COLORS = XInternAtom(dpy, "_MIT_PRIORITY_COLORS", False);

@@ -7,7 +7,7 @@
 
 #include "core/globals.h"
 #include "core/helpers.h"
-#include "core/unbuilt.h"
+#include "winops/focus.h"
 
 bool GrabEm(int cursor) {
   XSync(dpy, False);
