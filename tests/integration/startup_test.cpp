@@ -372,6 +372,49 @@ TEST_F(StartupTest, RestartGivesWindowsBackAndFramesThemAgain) {
   EXPECT_TRUE(client().Viewable(w));
 }
 
+// Whether someone holds SubstructureRedirect on the root of screen n.
+bool ScreenOwned(Display* dpy, int n) {
+  XWindowAttributes a{};
+  return XGetWindowAttributes(dpy, RootWindow(dpy, n), &a) && (a.all_event_masks & SubstructureRedirectMask);
+}
+
+// Without "-s" the manager reopens the display on screen 0, whatever screen
+// the display string names; with "-s" it manages the named screen.
+struct ScreenCase {
+  const char* name;
+  bool single_screen;
+  int managed;
+};
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
+
+class ScreenChoice : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(ScreenChoice, ManagesTheExpectedScreenOfTwo) {
+  XServer server(24, 640, 480, 2);
+  Display* dpy = XOpenDisplay(server.Display().c_str());
+  ASSERT_NE(dpy, nullptr);
+  ASSERT_EQ(ScreenCount(dpy), 2);
+  ManagerOptions o;
+  o.use_config_file = false;
+  o.pass_display = false;
+  o.wait_ready = false;
+  o.args = {"-d", server.Display() + ".1", "-cmd", "Nop"};
+  if (GetParam().single_screen) o.args.push_back("-s");
+  Manager m(server, o);
+  int managed = GetParam().managed, other = 1 - managed;
+  EXPECT_TRUE(WaitFor(dpy, [&] { return ScreenOwned(dpy, managed) || !m.Alive(); }, kWaitTimeout,
+                      "the manager to claim screen " + std::to_string(managed)));
+  EXPECT_TRUE(m.Alive()) << m.Stderr();
+  EXPECT_FALSE(ScreenOwned(dpy, other)) << "screen " << other << " was claimed too";
+  m.Stop();
+  XCloseDisplay(dpy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenChoice,
+                         ::testing::Values(ScreenCase{"WithoutS_Screen0", false, 0},
+                                           ScreenCase{"WithS_NamedScreen1", true, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(StartupTest, IdleManagerUsesNoCpu) {
   Manager& m = StartManager(NopOptions());
   long before = CpuTicks(m.Pid());

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "tests/support/tempdir.h"
 
@@ -46,7 +48,7 @@ bool ReapWithin(pid_t pid, int timeout_ms) {
 
 }  // namespace
 
-XServer::XServer(int depth, int width, int height)
+XServer::XServer(int depth, int width, int height, int screens)
     : depth_(depth), width_(width), height_(height) {
   log_path_ = MakeTempDir("xvfb") + "/xvfb.log";
   int fds[2];
@@ -58,6 +60,18 @@ XServer::XServer(int depth, int width, int height)
   if (pipe2(errpipe, O_CLOEXEC) != 0) Fail(std::string("pipe: ") + strerror(errno));
 
   std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+  // Built before fork: the child only calls async-signal-safe functions.
+  std::vector<std::string> args{"Xvfb", "-displayfd", "3"};
+  for (int i = 0; i < std::max(1, screens); ++i) {
+    args.push_back("-screen");
+    args.push_back(std::to_string(i));
+    args.push_back(screen);
+  }
+  for (const char* a : {"-nolisten", "tcp", "-noreset"}) args.push_back(a);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
   pid_ = fork();
   if (pid_ < 0) Fail(std::string("fork: ") + strerror(errno));
   if (pid_ == 0) {
@@ -75,8 +89,7 @@ XServer::XServer(int depth, int width, int height)
     dup2(errpipe[1], 4);
     fcntl(4, F_SETFD, FD_CLOEXEC);
     close_range(5, ~0U, 0);
-    execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-           "-noreset", static_cast<char*>(nullptr));
+    execvp("Xvfb", argv.data());
     int e = errno;
     ssize_t ignored = write(4, &e, sizeof e);
     (void)ignored;

@@ -10,11 +10,11 @@
 
 class XServer {
  public:
-  // Starts a server with one screen of the given depth and size and waits
-  // (bounded) until it has announced its display number. A missing Xvfb or a
-  // server that does not come up fails the test and throws, so the test body
-  // stops there.
-  explicit XServer(int depth = 24, int width = 1024, int height = 768);
+  // Starts a server with one screen (or `screens` alike screens) of the given
+  // depth and size and waits (bounded) until it has announced its display
+  // number. A missing Xvfb or a server that does not come up fails the test
+  // and throws, so the test body stops there.
+  explicit XServer(int depth = 24, int width = 1024, int height = 768, int screens = 1);
   // Kills the server and reaps it.
   ~XServer();
   XServer(const XServer&) = delete;
