@@ -127,7 +127,10 @@ TEST_F(BindingsTest, WrongButtonOrModifiersRunNothing) {
   ClickAt(p.TitleMiddle(), 2);                     // other button
   ClickAt(p.TitleMiddle(), 3, {XK_Control_L});     // other modifiers
   ClickAt(p.ClientMiddle(), 3, {XK_Control_L});    // window binding wants Meta
+  // The key must go to the root: wait until the root crossing parked the focus.
   MovePointer(client().Dpy(), 900, 700);
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return client().Focus() == wm().FocusPark(); }, kWaitTimeout,
+                      "the focus parked with the pointer on the root"));
   TypeKey(client().Dpy(), XK_F5);
   EXPECT_EQ(WaitReport(mark, "sync"), std::vector<std::string>{"sync"});
 }

@@ -329,4 +329,17 @@ TEST_F(FocusTest, WarpToWindowPercentPixelsAndNoWarp) {
   EXPECT_TRUE(WaitOnTop(b, "WarpToWindow -1 5 still raising B"));
 }
 
+TEST_F(FocusTest, WindowOnAnotherDeskIsNotFocusedTheFocusIsParked) {
+  Start("Style \"far\" StartsOnDesk 1, SkipMapping\n");
+  Window a = Mapped(Placed(100, 100), "A");
+  ASSERT_TRUE(WaitFocus(a, "A focused when mapped"));
+  WindowSpec spec = Placed(400, 100);
+  spec.name = "far";
+  Window far = client().CreateMapped(spec);
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return client().Parent(far) != client().Root(); }, kWaitTimeout,
+                      "the window of desk 1 framed"));
+  ASSERT_TRUE(probe_.Run("!window " + Hex(far) + " Focus 0"));
+  EXPECT_TRUE(WaitFocus(wm().FocusPark(), "the focus parked instead of given to a window of another desk"));
+}
+
 }  // namespace
