@@ -372,6 +372,25 @@ TEST_F(StartupTest, RestartGivesWindowsBackAndFramesThemAgain) {
   EXPECT_TRUE(client().Viewable(w));
 }
 
+TEST_F(StartupTest, BlackoutWindowIsGoneOnceStartUpEnds) {
+  WindowSpec spec;
+  spec.name = "captured under the black-out";
+  Window w = client().CreateMapped(spec);
+  ManagerOptions o;
+  o.args = {"-blackout"};
+  StartManager(o);
+  // Capture ran under the black-out window; by the end of start-up nothing
+  // may still cover the screen.
+  int sw = server().Width(), sh = server().Height();
+  for (Window child : client().StackingOrder()) {
+    auto a = client().Attributes(child);
+    if (!a || a->map_state == IsUnmapped || a->c_class != InputOutput) continue;
+    EXPECT_FALSE(a->override_redirect && a->x <= 0 && a->y <= 0 && a->width >= sw && a->height >= sh)
+        << "window 0x" << std::hex << child << " still covers the screen after start-up";
+  }
+  EXPECT_NE(client().Parent(w), client().Root()) << "the existing window was not framed";
+}
+
 // Whether someone holds SubstructureRedirect on the root of screen n.
 bool ScreenOwned(Display* dpy, int n) {
   XWindowAttributes a{};
