@@ -106,8 +106,11 @@ void HandleButtonPress() {
 
   Window pressed = None;
   Context = GetContext(Tmp_win, &Event, &pressed);
+  // The command may run nested event loops that change Context: the redraw
+  // after it uses the context of this press.
+  const unsigned long context = Context;
   PressedW = Tmp_win ? pressed : None;
-  RedrawPressed(Tmp_win, Context, PressedW);
+  RedrawPressed(Tmp_win, context, PressedW);
   ButtonWindow = Tmp_win;
 
   const BindingEntry *b = FindBinding(Scr.Bindings, true, static_cast<int>(Event.xbutton.button),
@@ -116,7 +119,7 @@ void HandleButtonPress() {
   if (b) RunBinding(b);
 
   PressedW = None;
-  RedrawPressed(ButtonWindow, Context, pressed);
+  RedrawPressed(ButtonWindow, context, pressed);
   ButtonWindow = nullptr;
 }
 

@@ -272,4 +272,45 @@ TEST_F(BindingsTest, BadLinesReportAndBindNothing) {
   EXPECT_EQ(WaitReport(mark, "any"), std::vector<std::string>{"any"});
 }
 
+// The pixels of window w.
+std::vector<unsigned long> Pixels(Display* d, Window w) {
+  std::vector<unsigned long> out;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, w, &a)) return out;
+  XImage* img = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  if (!img) return out;
+  for (int y = 0; y < a.height; y++)
+    for (int x = 0; x < a.width; x++) out.push_back(XGetPixel(img, x, y));
+  XDestroyImage(img);
+  return out;
+}
+
+TEST_F(BindingsTest, PressedButtonIsDrawnSunkenWhileItsCommandRuns) {
+  // Wait keeps the command running until a window named "ender" is mapped.
+  Start("Mouse 1 2 N Wait ender\n");
+  Window w = MappedFramed(Placed(200, 150, 300, 200));
+  FramePieces p = PiecesOf(client(), w);
+  ASSERT_FALSE(p.right.empty());
+  Window button = p.right[0];
+  Display* d = client().Dpy();
+  std::vector<unsigned long> raised;
+  // The frame is drawn once its exposures are handled: wait for a steady image.
+  ASSERT_TRUE(WaitFor(d, [&] {
+    std::vector<unsigned long> now = Pixels(d, button);
+    bool steady = !now.empty() && now == raised;
+    raised = now;
+    return steady;
+  }, kWaitTimeout, "the close button drawn"));
+
+  ClickAt(Middle(p.right_rect[0]), 1);
+  EXPECT_TRUE(WaitFor(d, [&] { return Pixels(d, button) != raised; }, kWaitTimeout,
+                      "the close button drawn pressed while Wait runs"));
+  WindowSpec ender = Placed(600, 400, 100, 100);
+  ender.name = "ender";
+  Window e = client().CreateMapped(ender);
+  EXPECT_TRUE(WaitFramed(client(), e, "ender"));
+  EXPECT_TRUE(WaitFor(d, [&] { return Pixels(d, button) == raised; }, kWaitTimeout,
+                      "the close button drawn raised again when the command ended"));
+}
+
 }  // namespace
