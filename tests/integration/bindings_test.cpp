@@ -272,6 +272,23 @@ TEST_F(BindingsTest, BadLinesReportAndBindNothing) {
   EXPECT_EQ(WaitReport(mark, "any"), std::vector<std::string>{"any"});
 }
 
+TEST_F(BindingsTest, PlainWindowBindingTakesItsButtonFromTheFocusClick) {
+  // Mouse 1 W N clears button 1 from the focus-click grabs; Control does not.
+  Start("Style \"*\" ClickToFocus\nMouse 1 W N SendToModule * w1\nMouse 2 W C SendToModule * w2\n");
+  Window a = MappedFramed(Placed(100, 100));
+  Window b = MappedFramed(Placed(500, 100));
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return client().Focus() == b; }, kWaitTimeout, "B focused when mapped"));
+  Display* d = client().Dpy();
+  Window frame_a = FrameOf(client(), a);
+  EXPECT_FALSE(ButtonGrabbedByOther(d, frame_a, 1, 0)) << "button 1 is the binding's";
+  EXPECT_TRUE(ButtonGrabbedByOther(d, frame_a, 2, 0)) << "button 2 still focuses";
+  EXPECT_TRUE(ButtonGrabbedByOther(d, frame_a, 3, 0));
+  // In the focused window the plain click runs the binding.
+  size_t mark = probe_.Mark();
+  ClickAt(PiecesOf(client(), b).ClientMiddle(), 1);
+  EXPECT_EQ(WaitReport(mark, "w1"), std::vector<std::string>{"w1"});
+}
+
 // The pixels of window w.
 std::vector<unsigned long> Pixels(Display* d, Window w) {
   std::vector<unsigned long> out;
