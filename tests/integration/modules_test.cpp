@@ -400,3 +400,100 @@ TEST_F(ModuleTest, ModuleThatStopsReadingIsClosedAndStallsNoOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Windows are placed without asking the user to click.
+constexpr const char* kPlaced = "Style \"*\" RandomPlacement\n";
+
+class ModuleWindowTest : public ModuleTest {};
+
+TEST_F(ModuleWindowTest, NewWindowIsAnnouncedWithItsNames) {
+  ProbeModule a("probe-a");
+  Start(kPlaced, a);
+  size_t mark = a.Mark();
+  WindowSpec spec;
+  spec.name = "Probe Window";
+  spec.icon_name = "probe icon";
+  spec.wm_class = std::make_pair(std::string("probename"), std::string("ProbeClass"));
+  Window w = client().CreateMapped(spec);
+  long add = a.WaitForLine(mark, [&](const ProbeLine& l) {
+    return l.type == "PKT_ADD_WINDOW" && !l.words.empty() && l.words[0] == w;
+  }, "PKT_ADD_WINDOW for the new window");
+  ASSERT_GE(add, 0);
+  const ProbeLine added = a.Lines()[add];
+  ASSERT_EQ(added.words.size(), 24u) << added.raw;
+  Window frame = added.words[1];
+  uint32_t id = added.words[2];
+  EXPECT_EQ(client().Parent(client().Parent(w)), frame) << "the frame word names the frame";
+  ASSERT_TRUE(a.RoundTrip());
+  auto texts = [&](const std::string& type) {
+    std::vector<std::string> out;
+    for (const ProbeLine& l : a.LinesOfType(add, type)) {
+      EXPECT_EQ(l.words, (std::vector<uint32_t>{static_cast<uint32_t>(w),
+                                                 static_cast<uint32_t>(frame), id}))
+          << l.raw;
+      out.push_back(l.text);
+    }
+    return out;
+  };
+  EXPECT_EQ(texts("PKT_WINDOW_NAME"), std::vector<std::string>{"Probe Window"});
+  EXPECT_EQ(texts("PKT_ICON_NAME"), std::vector<std::string>{"probe icon"});
+  EXPECT_EQ(texts("PKT_RES_CLASS"), std::vector<std::string>{"ProbeClass"});
+  EXPECT_EQ(texts("PKT_RES_NAME"), std::vector<std::string>{"probename"});
+
+  // With the mask of window names only, the window list is its names.
+  size_t list = a.Mark();
+  a.Send("set_mask 1024");
+  a.Send("Send_WindowList");
+  a.ForgetAnswers();
+  ASSERT_TRUE(a.Run("set_mask 67108863"));
+  std::vector<std::string> types;
+  for (size_t i = list; i < a.Lines().size(); i++) types.push_back(a.Lines()[i].type);
+  EXPECT_EQ(types, (std::vector<std::string>{"PKT_WINDOW_NAME", "PKT_COMMAND_DONE"}));
+  EXPECT_EQ(a.LinesOfType(list, "PKT_WINDOW_NAME")[0].text, "Probe Window");
+
+  // The full list: the window's configuration and names between the header
+  // packets and the end marker.
+  list = a.Mark();
+  ASSERT_TRUE(a.Run("Send_WindowList"));
+  types.clear();
+  for (size_t i = list; i < a.Lines().size(); i++) types.push_back(a.Lines()[i].type);
+  EXPECT_EQ(types, (std::vector<std::string>{
+                       "PKT_NEW_DESK", "PKT_NEW_PAGE", "PKT_FOCUS_CHANGE", "PKT_CONFIGURE_WINDOW",
+                       "PKT_WINDOW_NAME", "PKT_ICON_NAME", "PKT_RES_CLASS", "PKT_RES_NAME",
+                       "PKT_FOCUS_CHANGE", "PKT_END_WINDOWLIST", "PKT_COMMAND_DONE"}));
+
+  size_t gone = a.Mark();
+  client().Destroy(w);
+  EXPECT_GE(a.WaitForLine(gone, [&](const ProbeLine& l) {
+    return l.type == "PKT_DESTROY_WINDOW" && l.words.size() == 3 && l.words[0] == w &&
+           l.words[2] == id;
+  }, "PKT_DESTROY_WINDOW for the destroyed window"), 0);
+}
+
+TEST_F(ModuleWindowTest, CommandAboutAWindowFindsItsRecord) {
+  ProbeModule a("probe-a");
+  Start(kPlaced, a);
+  size_t mark = a.Mark();
+  WindowSpec spec;
+  spec.name = "Target";
+  Window w = client().CreateMapped(spec);
+  ASSERT_GE(a.WaitForLine(mark, [&](const ProbeLine& l) {
+    return l.type == "PKT_ADD_WINDOW" && !l.words.empty() && l.words[0] == w;
+  }, "PKT_ADD_WINDOW"), 0);
+  // $w expands to the client window of the record the message names.
+  std::string dir = MakeTempDir("window-cmd");
+  char id[32];
+  snprintf(id, sizeof id, "0x%lx", w);
+  ASSERT_TRUE(a.Run(std::string("!window ") + id + " Exec touch " + dir + "/$w"));
+  EXPECT_TRUE(WaitFor([&] { return Exists(dir + "/" + id); }, kWaitTimeout,
+                      "Exec with $w of the window the message names"));
+  // An unmanaged window id runs without a record: $w stays as it is (quoted
+  // here so that the shell leaves it too).
+  ASSERT_TRUE(a.Run("!window 0x7fffff Exec touch '" + dir + "/none-$w'"));
+  EXPECT_TRUE(WaitFor([&] { return Exists(dir + "/none-$w"); }, kWaitTimeout,
+                      "Exec without a window record"));
+}
+
+}  // namespace
