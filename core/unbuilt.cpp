@@ -8,12 +8,6 @@
 #include "core/input.h"
 #include "core/structure.h"
 
-void MoveViewport(int, int, bool) {}
-void initPanFrames() {}
-void checkPanFrames() {}
-void changeDesks(int, int) {}
-void raisePanFrames() {}
-void HandlePaging(int, int, int *, int *, int *dx, int *dy, bool) { *dx = *dy = 0; }
 
 
 

@@ -13,20 +13,15 @@
 #include "decor/draw.h"
 // InitPictureCMap is built: main takes it from here until it includes it itself.
 #include "lib/picture.h"
-// virtual/: viewport and pan frames.
-void MoveViewport(int newx, int newy, bool grab);
-void initPanFrames();
-void checkPanFrames();
+// The virtual desktop is built (virtual/desks.h, virtual/paging.h).
+#include "virtual/desks.h"
+#include "virtual/paging.h"
 // RestoreWithdrawnLocation is built (core/release.h).
 #include "core/release.h"
 // Stacking and focus are built (winops/stacking.h, winops/focus.h): callers
 // take them from here until they include those headers themselves.
 #include "winops/focus.h"
 #include "winops/stacking.h"
-// virtual/: desk changes, pan frames above the frames, edge scrolling.
-void changeDesks(int delta, int desk);
-void raisePanFrames();
-void HandlePaging(int step_x, int step_y, int *x, int *y, int *dx, int *dy, bool grab);
 // winops/: sizes and icons that capture and the client request handlers call.
 void Iconify(ManagedWindow *t, int def_x, int def_y);
 void DeIconify(ManagedWindow *t);

@@ -1,0 +1,287 @@
+// desks_test.cpp: the virtual desktop as a user sees it: switching desks
+// hides one desk's frames and shows another's and gives the focus back to the
+// window that had it; GotoPage and Scroll move every frame but the sticky
+// ones; pushing the pointer against an edge scrolls and warps the pointer;
+// the pan frames exist only where the view has room.
+#include <gtest/gtest.h>
+// Xlib after gtest: Xlib's None and Bool macros break gtest's headers.
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/integration/frame_pieces.h"
+#include "tests/support/input.h"
+#include "tests/support/probe.h"
+#include "tests/support/wm_fixture.h"
+
+namespace {
+
+std::string Hex(Window w) {
+  char buf[32];
+  snprintf(buf, sizeof(buf), "0x%lx", w);
+  return buf;
+}
+
+class DesksTest : public WmTest {
+ protected:
+  void Start(const std::string& config = "") {
+    ManagerOptions o;
+    o.config = "Style \"sticky\" Sticky\n" + config;
+    o.probe = &probe_;
+    StartManager(std::move(o));
+  }
+
+  Window Mapped(const std::string& name, int x, int y) {
+    WindowSpec spec = Placed(x, y, 200, 150);
+    spec.name = name;
+    spec.wm_class = std::make_pair(name, name);
+    Window w = client().CreateMapped(spec);
+    EXPECT_TRUE(WaitFramed(client(), w, name));
+    return w;
+  }
+
+  bool Run(const std::string& cmd) { return probe_.Run(cmd); }
+  bool Run(const std::string& cmd, Window w) { return probe_.Run("!window " + Hex(w) + " " + cmd); }
+
+  int FrameX(Window w) {
+    auto r = client().RootGeometry(FrameOf(client(), w));
+    return r ? r->x : -99999;
+  }
+  bool FrameViewable(Window w) { return client().Viewable(FrameOf(client(), w)); }
+
+  // The last PKT_NEW_PAGE since mark: Vx, Vy, desk, VxMax, VyMax.
+  std::vector<uint32_t> LastNewPage(size_t mark) {
+    auto lines = probe_.LinesOfType(mark, "PKT_NEW_PAGE");
+    return lines.empty() ? std::vector<uint32_t>{} : lines.back().words;
+  }
+
+  // The four pan frames: InputOnly children of the root two pixels thick
+  // along the edges, in the order top, left, right, bottom.
+  std::vector<Window> PanFrames() {
+    std::vector<Window> found(4, None);
+    for (Window child : client().StackingOrder()) {
+      auto a = client().Attributes(child);
+      if (!a || a->c_class != InputOnly) continue;
+      if (a->x == 0 && a->y == 0 && a->width == 1024 && a->height == 2) found[0] = child;
+      if (a->x == 0 && a->y == 2 && a->width == 2) found[1] = child;
+      if (a->x == 1022 && a->y == 2 && a->width == 2) found[2] = child;
+      if (a->x == 0 && a->y == 766 && a->width == 1024) found[3] = child;
+    }
+    return found;
+  }
+
+  std::pair<int, int> Pointer() {
+    Window root, child;
+    int x, y, wx, wy;
+    unsigned mask;
+    XQueryPointer(client().Dpy(), client().Root(), &root, &child, &x, &y, &wx, &wy, &mask);
+    return {x, y};
+  }
+
+  ProbeModule probe_{"probe"};
+};
+
+TEST_F(DesksTest, DeskSwitchHidesOneDeskAndShowsTheOther) {
+  Start();
+  Window a = Mapped("a", 100, 100);
+  Window b = Mapped("b", 400, 100);
+  ASSERT_TRUE(Run("WindowsDesk 1", b));
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return !FrameViewable(b); }, kWaitTimeout,
+                      "b's frame hidden after WindowsDesk 1"));
+  EXPECT_EQ(client().WmState(b), NormalState) << "a window on another desk is not iconic";
+
+  size_t mark = probe_.Mark();
+  ASSERT_TRUE(Run("Desk 0 1"));
+  EXPECT_FALSE(FrameViewable(a)) << "desk 0's window is hidden";
+  EXPECT_TRUE(FrameViewable(b)) << "desk 1's window is shown";
+  EXPECT_EQ(client().WmState(a), NormalState);
+  auto desks = probe_.LinesOfType(mark, "PKT_NEW_DESK");
+  ASSERT_EQ(desks.size(), 1u);
+  EXPECT_EQ(desks[0].words, std::vector<uint32_t>{1});
+
+  mark = probe_.Mark();
+  ASSERT_TRUE(Run("Desk 0 1"));
+  EXPECT_TRUE(probe_.LinesOfType(mark, "PKT_NEW_DESK").empty())
+      << "switching to the desk shown sends nothing";
+
+  ASSERT_TRUE(Run("Desk -1 0"));
+  EXPECT_TRUE(FrameViewable(a));
+  EXPECT_FALSE(FrameViewable(b));
+}
+
+TEST_F(DesksTest, DeskArithmetic) {
+  Start();
+  struct Step {
+    const char *command;
+    uint32_t desk;
+  };
+  const Step steps[] = {
+      {"Desk -1 0", static_cast<uint32_t>(-1)},
+      {"Desk 1 0", 0},
+      {"Desk 0 3", 3},
+      {"Desk 2", 5},  // one number: a delta
+      {"Desk", 0},    // no numbers: desk 0
+  };
+  for (const Step &s : steps) {
+    size_t mark = probe_.Mark();
+    ASSERT_TRUE(Run(s.command));
+    auto desks = probe_.LinesOfType(mark, "PKT_NEW_DESK");
+    ASSERT_EQ(desks.size(), 1u) << s.command;
+    EXPECT_EQ(desks[0].words[0], s.desk) << s.command;
+  }
+}
+
+TEST_F(DesksTest, FocusReturnsWithTheDesk) {
+  Start();
+  Window a = Mapped("a", 100, 100);
+  Window other = Mapped("other", 400, 100);
+  ASSERT_TRUE(Run("Focus", a));
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return client().Focus() == a; }, kWaitTimeout,
+                      "a focused"));
+  ASSERT_TRUE(Run("WindowsDesk 1", other));
+  ASSERT_TRUE(Run("Desk 0 1"));
+  EXPECT_NE(client().Focus(), a) << "a hidden window keeps no focus";
+  ASSERT_TRUE(Run("Desk 0 0"));
+  EXPECT_TRUE(WaitFor(client().Dpy(), [&] { return client().Focus() == a; }, kWaitTimeout,
+                      "the click-to-focus window that had the focus on desk 0 has it again"));
+}
+
+TEST_F(DesksTest, PagesMoveEveryFrameButTheStickyOnes) {
+  Start();
+  Window plain = Mapped("plain", 100, 100);
+  Window sticky = Mapped("sticky", 500, 100);
+  const int plain_x = FrameX(plain), sticky_x = FrameX(sticky);
+
+  size_t mark = probe_.Mark();
+  ASSERT_TRUE(Run("GotoPage 1 0"));
+  EXPECT_EQ(FrameX(plain), plain_x - 1024);
+  EXPECT_EQ(FrameX(sticky), sticky_x) << "a sticky window stays on the screen";
+  EXPECT_EQ(LastNewPage(mark), (std::vector<uint32_t>{1024, 0, 0, 2048, 1536}));
+
+  mark = probe_.Mark();
+  ASSERT_TRUE(Run("Scroll -100 0"));
+  EXPECT_EQ(FrameX(plain), plain_x);
+  EXPECT_EQ(LastNewPage(mark)[0], 0u);
+
+  mark = probe_.Mark();
+  ASSERT_TRUE(Run("GotoPage 5 5"));
+  EXPECT_EQ(LastNewPage(mark), (std::vector<uint32_t>{2048, 1536, 0, 2048, 1536}))
+      << "pages beyond the desk end at its bottom-right page";
+
+  mark = probe_.Mark();
+  ASSERT_TRUE(Run("Scroll 100000 0"));
+  EXPECT_EQ(LastNewPage(mark), (std::vector<uint32_t>{0, 0, 0, 2048, 1536}))
+      << "wrapping right from the bottom-right page goes to the top-left page";
+
+  mark = probe_.Mark();
+  ASSERT_TRUE(Run("Scroll 50p 0"));
+  EXPECT_EQ(LastNewPage(mark)[0], 512u)
+      << "an unreadable second suffix keeps the screen units: half a screen";
+}
+
+TEST_F(DesksTest, GotoPageErrors) {
+  Start();
+  size_t mark = probe_.Mark();
+  ASSERT_TRUE(Run("GotoPage 1"));
+  EXPECT_TRUE(probe_.LinesOfType(mark, "PKT_NEW_PAGE").empty());
+  EXPECT_GE(wm().CountInStderr("GotoPage requires two arguments"), 1);
+  ASSERT_TRUE(Run("GotoPage 1p 0p"));
+  EXPECT_GE(wm().CountInStderr("GotoPage arguments should be unitless"), 1);
+  EXPECT_EQ(LastNewPage(mark)[0], 1024u) << "the numbers are used as pages anyway";
+  wm().AllowStderr("GotoPage");
+}
+
+TEST_F(DesksTest, PushingTheRightEdgeScrollsAndWarps) {
+  Start("EdgeScroll 100 100\n");
+  Window w = Mapped("w", 100, 100);
+  const int x0 = FrameX(w);
+  RequireXTest(client().Dpy());
+  MovePointer(client().Dpy(), 500, 400);
+  client().Sync();
+  size_t mark = probe_.Mark();
+  MovePointer(client().Dpy(), 1023, 400);
+  client().Sync();
+  ASSERT_GE(probe_.WaitForType(mark, "PKT_NEW_PAGE"), 0);
+  ASSERT_TRUE(probe_.RoundTrip());
+  EXPECT_EQ(LastNewPage(mark)[0], 1024u);
+  EXPECT_EQ(FrameX(w), x0 - 1024);
+  EXPECT_EQ(Pointer().first, 3) << "the pointer is warped off the edge, one page back";
+  EXPECT_FALSE(probe_.LinesOfType(mark, "PKT_PAGING_EDGE").empty());
+}
+
+TEST_F(DesksTest, ResistanceAboveTenSecondsOnlyNotifies) {
+  Start("EdgeResistance 10000 0\n");
+  RequireXTest(client().Dpy());
+  MovePointer(client().Dpy(), 500, 400);
+  client().Sync();
+  size_t mark = probe_.Mark();
+  MovePointer(client().Dpy(), 1023, 400);
+  client().Sync();
+  ASSERT_GE(probe_.WaitForType(mark, "PKT_PAGING_EDGE"), 0);
+  ASSERT_TRUE(probe_.RoundTrip());
+  EXPECT_TRUE(probe_.LinesOfType(mark, "PKT_NEW_PAGE").empty()) << "nothing scrolls";
+  EXPECT_EQ(Pointer().first, 1023);
+}
+
+TEST_F(DesksTest, PanFramesWhereTheViewHasRoom) {
+  Start();
+  ASSERT_TRUE(probe_.RoundTrip());
+  std::vector<Window> pans = PanFrames();
+  for (Window p : pans) ASSERT_NE(p, None) << "four pan frames exist";
+  EXPECT_FALSE(client().Viewable(pans[0])) << "top: the view is at the top";
+  EXPECT_FALSE(client().Viewable(pans[1])) << "left: the view is at the left";
+  EXPECT_TRUE(client().Viewable(pans[2])) << "right: there is room";
+  EXPECT_TRUE(client().Viewable(pans[3])) << "bottom: there is room";
+
+  ASSERT_TRUE(Run("GotoPage 2 2"));
+  EXPECT_TRUE(client().Viewable(pans[0]));
+  EXPECT_TRUE(client().Viewable(pans[1]));
+  EXPECT_FALSE(client().Viewable(pans[2]));
+  EXPECT_FALSE(client().Viewable(pans[3]));
+
+  ASSERT_TRUE(Run("EdgeScroll 0 0"));
+  for (int i = 0; i < 4; i++) EXPECT_FALSE(client().Viewable(pans[i])) << "pan frame " << i;
+
+  ASSERT_TRUE(Run("EdgeScroll 100 100"));
+  ASSERT_TRUE(Run("GotoPage 0 0"));
+  ASSERT_TRUE(client().Viewable(pans[2]));
+  ASSERT_TRUE(Run("DesktopSize 1 1"));
+  for (int i = 0; i < 4; i++)
+    EXPECT_FALSE(client().Viewable(pans[i])) << "a one-page desk has no room: " << i;
+}
+
+TEST_F(DesksTest, QuitGivesWindowsBackAtTheirDeskPosition) {
+  Start();
+  Window w = Mapped("w", 100, 100);
+  ASSERT_TRUE(Run("GotoPage 1 0"));
+  ASSERT_LT(FrameX(w), 0) << "the window is off the screen on page (1, 0)";
+  wm().Stop();
+  auto after = client().RootGeometry(w);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(client().Parent(w), client().Root());
+  EXPECT_EQ(after->x, 100) << "the view went back to the first page first";
+  EXPECT_EQ(after->y, 100);
+}
+
+TEST_F(DesksTest, RestartKeepsEachWindowOnItsDeskAndTheDeskShown) {
+  Start();
+  Window a = Mapped("a", 100, 100);
+  Window b = Mapped("b", 400, 100);
+  ASSERT_TRUE(Run("WindowsDesk 1", b));
+  ASSERT_TRUE(Run("Desk 0 1"));
+  const Window old_a = FrameOf(client(), a), old_b = FrameOf(client(), b);
+  ASSERT_NE(old_a, None);
+  wm().Signal(SIGUSR1);
+  // The new instance frames both windows again: b shown on desk 1, a hidden.
+  EXPECT_TRUE(WaitFor(client().Dpy(), [&] {
+    Window fa = FrameOf(client(), a), fb = FrameOf(client(), b);
+    return fa != None && fb != None && fa != old_a && fb != old_b && client().Viewable(fb) &&
+           !client().Viewable(fa);
+  }, kWaitTimeout, "both windows framed again, only desk 1's shown"));
+  EXPECT_EQ(client().WmState(a), NormalState);
+}
+
+}  // namespace
