@@ -182,4 +182,25 @@ TEST_F(StackingTest, RaiseItFindsTheWindowByItsRecordId) {
   (void)b;
 }
 
+TEST_F(StackingTest, PanFramesStayAboveEveryRaisedFrame) {
+  Start();
+  Window a = Mapped("a", 100, 100);
+  Window b = Mapped("b", 150, 150);
+  ASSERT_TRUE(Run("Raise", a));
+  // The pan frames: mapped input-only children of the root along the edges.
+  std::vector<Window> order = client().StackingOrder();
+  Window frame_a = FrameOf(client(), a);
+  auto pos = [&](Window w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+  int pans = 0;
+  for (Window w : order) {
+    auto attr = client().Attributes(w);
+    if (!attr || attr->c_class != InputOnly || attr->map_state != IsViewable) continue;
+    if (w == wm().FocusPark()) continue;
+    ++pans;
+    EXPECT_GT(pos(w), pos(frame_a)) << "pan frame " << Hex(w) << " below the raised frame";
+  }
+  EXPECT_GT(pans, 0) << "the desktop is larger than the screen, so pan frames are mapped";
+  (void)b;
+}
+
 }  // namespace
