@@ -6,7 +6,9 @@
 #include "menus/interact.h"
 
 #include <X11/keysym.h>
+#include <sys/select.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,6 +17,7 @@
 #include "core/diagnostics.h"
 #include "core/events.h"
 #include "core/globals.h"
+#include "core/shutdown.h"
 #include "menus/layout.h"
 #include "menus/markup.h"
 #include "menus/menudef.h"
@@ -253,6 +256,22 @@ static void RunItem(MenuEntry *item) {
   free(command);
 }
 
+// Waits for the next event of the menu loop. A signal that ends or restarts
+// the manager is served meanwhile: the main loop does not run while a menu
+// is up.
+static void NextMenuEvent(XEvent *ev) {
+  while (!XCheckMaskEvent(dpy, kMenuEventMask, ev)) {
+    const int sig = SignalPipeDescriptor();
+    fd_set in;
+    FD_ZERO(&in);
+    FD_SET(x_fd, &in);
+    if (sig >= 0 && sig < FD_SETSIZE) FD_SET(sig, &in);
+    const int width = (sig > x_fd ? sig : x_fd) + 1;
+    if (select(width, &in, nullptr, nullptr, nullptr) < 0 && errno != EINTR) continue;
+    if (sig >= 0 && FD_ISSET(sig, &in)) HandlePendingSignals();
+  }
+}
+
 int UpdateMenu(int ignore_first_release) {
   int x0, y0;
   unsigned mask;
@@ -261,7 +280,7 @@ int UpdateMenu(int ignore_first_release) {
   MenuEntry *start_item = ActiveItem;
 
   while (true) {
-    XMaskEvent(dpy, kMenuEventMask, &Event);
+    NextMenuEvent(&Event);
     StashEventTime(&Event);
     if (Event.type == MotionNotify) {
       // Only the newest position matters; a release ends the compression.
