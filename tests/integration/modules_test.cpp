@@ -65,6 +65,18 @@ TEST_F(ModuleTest, ArgumentVectorOfTheFirstModule) {
   EXPECT_EQ(args[19], "t13");
 }
 
+TEST_F(ModuleTest, WithoutAConfigurationFileTheArgumentIsNone) {
+  ProbeModule a("probe-a");
+  ManagerOptions o;
+  o.use_config_file = false;
+  o.args = {"-cmd", a.ModuleLine()};
+  StartManager(std::move(o));
+  ASSERT_TRUE(a.RoundTrip());
+  auto args = a.LinesOfType(0, "ARG");
+  ASSERT_GE(args.size(), 6u);
+  EXPECT_EQ(args[3].text, "3 none");
+}
+
 TEST_F(ModuleTest, ModuleFoundAlongTheDefaultModulePath) {
   ProbeModule a("probe-a");
   ManagerOptions o;
