@@ -745,7 +745,7 @@ class ChatModule : public WmTest {
     ManagerOptions o;
     // Smart placement: a window without a position would otherwise wait for
     // the user to place it by hand.
-    o.config = "Style \"TreskChat\" SmartPlacement\nModule TreskChat\n";
+    o.config = "Style \"TreskChat\" SmartPlacement, Sticky\nModule TreskChat\n";
     o.probe = &probe_;
     StartManager(std::move(o));
     Display* dpy = client().Dpy();
@@ -784,7 +784,7 @@ TEST_F(ChatModule, StartedByNameWithItsWindowFramed) {
   EXPECT_NE(client().Parent(win_), client().Root()) << "the manager frames the talk window";
 }
 
-TEST_F(ChatModule, TypedCommandRunsAndItsErrorIsShown) {
+TEST_F(ChatModule, TypedCommandRuns) {
   Start();
   Display* dpy = client().Dpy();
   std::string file = MakeTempDir("chat-exec") + "/made-by-chat";
@@ -792,22 +792,43 @@ TEST_F(ChatModule, TypedCommandRunsAndItsErrorIsShown) {
   TypeKey(dpy, XK_Return);
   EXPECT_TRUE(WaitFor([&] { return access(file.c_str(), F_OK) == 0; }, kWaitTimeout, "Exec to create " + file));
   ExpectShows({"Exec touch " + file, "", ""});
+}
 
-  wm().AllowStderr("No such module");
+TEST_F(ChatModule, TypedDeskCommandSwitchesTheDesk) {
+  Start();
+  Display* dpy = client().Dpy();
   size_t mark = probe_.Mark();
-  TypeText(dpy, "NoSuchCommandAnywhere");
+  TypeText(dpy, "Desk 0 1");
   TypeKey(dpy, XK_Return);
-  long at = probe_.WaitForType(mark, "PKT_ERROR");
-  ASSERT_GE(at, 0);
-  std::string error = probe_.Lines()[static_cast<size_t>(at)].text;
-  ASSERT_FALSE(error.empty());
-  ASSERT_EQ(error.back(), '\n') << error;
-  error.pop_back();
-  ExpectShows({"NoSuchCommandAnywhere", error, ""});
+  EXPECT_GE(probe_.WaitForLine(
+                mark, [](const ProbeLine& l) { return l.type == "PKT_NEW_DESK" && l.words == std::vector<uint32_t>{1}; },
+                "PKT_NEW_DESK 1"),
+            0);
+  // The talk window is sticky, so it is still there to show the line.
+  ExpectShows({"Desk 0 1", "", ""});
+}
 
-  TypeText(dpy, "Nop");
-  TypeKey(dpy, XK_Return);
-  ExpectShows({"Nop", "", ""});
+TEST_F(ChatModule, ErrorOfATypedCommandShownUntilTheNextCommand) {
+  Start();
+  Display* dpy = client().Dpy();
+  wm().AllowStderr("bad style command");
+  wm().AllowStderr("No such module");
+  for (const std::string command : {"Style x Foo", "NoSuchCommandAnywhere"}) {
+    size_t mark = probe_.Mark();
+    TypeText(dpy, command);
+    TypeKey(dpy, XK_Return);
+    long at = probe_.WaitForType(mark, "PKT_ERROR");
+    ASSERT_GE(at, 0) << command;
+    std::string error = probe_.Lines()[static_cast<size_t>(at)].text;
+    ASSERT_FALSE(error.empty());
+    ASSERT_EQ(error.back(), '\n') << error;
+    error.pop_back();
+    ExpectShows({command, error, ""});
+
+    TypeText(dpy, "Nop");
+    TypeKey(dpy, XK_Return);
+    ExpectShows({"Nop", "", ""});
+  }
 }
 
 TEST_F(ChatModule, EndsWithDeadPipeWhenTheManagerIsKilled) {
