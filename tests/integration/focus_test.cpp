@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 // Xlib after gtest: Xlib's None and Bool macros break gtest's headers.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -340,6 +341,33 @@ TEST_F(FocusTest, WindowOnAnotherDeskIsNotFocusedTheFocusIsParked) {
                       "the window of desk 1 framed"));
   ASSERT_TRUE(probe_.Run("!window " + Hex(far) + " Focus 0"));
   EXPECT_TRUE(WaitFocus(wm().FocusPark(), "the focus parked instead of given to a window of another desk"));
+}
+
+TEST_F(FocusTest, FocusingPressReachesXtermWhichSelectsByDragging) {
+  Start("");
+  SpawnedProgram xterm(server().Display(), {"xterm", "-geometry", "40x10+100+100", "-hold", "-e", "echo",
+                                            "selectmeselectmeselectme"});
+  Window x = None;
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] {
+    x = FindByClass(client().Dpy(), client().Root(), "XTerm");
+    return x != None && FrameOf(client(), x) != x && client().Viewable(x);
+  }, kWaitTimeout, "xterm framed and shown"));
+  Window b = Mapped(Placed(600, 100), "B");
+  ASSERT_TRUE(WaitFocus(b, "B focused when mapped"));
+  Display* d = client().Dpy();
+  ASSERT_EQ(XGetSelectionOwner(d, XA_PRIMARY), static_cast<Window>(None));
+
+  // The press focuses xterm and is replayed to it: dragging from there
+  // selects text, which xterm could not do without having seen the press.
+  RootRect text = client().RootGeometry(x).value();
+  MoveTo({text.x + 10, text.y + 8});  // at the start of the first line
+  PressButton(d, 1);
+  EXPECT_TRUE(WaitFocus(x, "xterm focused by the press"));
+  EXPECT_TRUE(WaitOnTop(x, "xterm raised by the press"));
+  MoveTo({text.x + 120, text.y + 8});
+  ReleaseButton(d, 1);
+  EXPECT_TRUE(WaitFor(d, [&] { return XGetSelectionOwner(d, XA_PRIMARY) != None; }, kWaitTimeout,
+                      "xterm owning the selection it was dragged over"));
 }
 
 }  // namespace

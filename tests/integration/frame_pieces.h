@@ -10,7 +10,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -125,6 +130,59 @@ inline FramePieces PiecesOf(const Client& c, Window w) {
     p.right_rect.push_back(piece.r);
   }
   return p;
+}
+
+// A real X program started on a display, ended with SIGTERM when destroyed.
+class SpawnedProgram {
+ public:
+  SpawnedProgram(const std::string& display, std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
+    env.push_back("DISPLAY=" + display);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) {
+      pid_ = -1;
+      ADD_FAILURE() << "cannot start " << args[0];
+    }
+  }
+  ~SpawnedProgram() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  SpawnedProgram(const SpawnedProgram&) = delete;
+  SpawnedProgram& operator=(const SpawnedProgram&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The first window at most depth levels below w whose WM_CLASS class is
+// res_class, or None.
+inline Window FindByClass(Display* d, Window w, const std::string& res_class, int depth = 3) {
+  XClassHint hint{};
+  if (XGetClassHint(d, w, &hint)) {
+    bool match = hint.res_class && res_class == hint.res_class;
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    if (match) return w;
+  }
+  if (depth == 0) return None;
+  Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  Window found = None;
+  if (XQueryTree(d, w, &root, &parent, &children, &n)) {
+    for (unsigned i = 0; i < n && found == None; i++) found = FindByClass(d, children[i], res_class, depth - 1);
+    if (children) XFree(children);
+  }
+  return found;
 }
 
 // Whether some other client holds a passive grab of button with exactly
