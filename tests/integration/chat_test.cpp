@@ -831,6 +831,39 @@ TEST_F(ChatModule, ErrorOfATypedCommandShownUntilTheNextCommand) {
   }
 }
 
+TEST_F(ChatModule, PastedLinesRunAsOneCommand) {
+  Start();
+  Display* dpy = client().Dpy();
+  std::string dir = MakeTempDir("chat-paste");
+  auto g = client().RootGeometry(win_);
+  ASSERT_TRUE(g);
+
+  // Nobody owns PRIMARY: cut buffer 0 is pasted.
+  ASSERT_EQ(XGetSelectionOwner(dpy, XA_PRIMARY), None);
+  std::string cut = "Exec touch " + dir + "/from-cut-buffer";
+  XStoreBytes(dpy, cut.data(), static_cast<int>(cut.size()));
+  XSync(dpy, False);
+  MovePointer(dpy, g->x + 20, g->y + 10);
+  ClickButton(dpy, 2);
+  TypeKey(dpy, XK_Return);
+  EXPECT_TRUE(WaitFor([&] { return access((dir + "/from-cut-buffer").c_str(), F_OK) == 0; }, kWaitTimeout,
+                      "the pasted cut buffer to run"));
+
+  // A two-line PRIMARY selection: the newline arrives as a carriage return,
+  // so the shell gets one line and makes a file with a CR in its name.
+  Window owner = client().Create();
+  XSetSelectionOwner(dpy, XA_PRIMARY, owner, CurrentTime);
+  ClickButton(dpy, 2);
+  Window requestor = None;
+  Atom target = None;
+  ASSERT_NE(ServeSelection(dpy, owner, "Exec touch " + dir + "/first\nsecond", &requestor, &target), None);
+  ASSERT_TRUE(WaitFor(dpy, [&] { return !client().StringProperty(win_, "VT_SELECTION"); }, kWaitTimeout,
+                      "TreskChat to take the selection"));
+  TypeKey(dpy, XK_Return);
+  EXPECT_TRUE(WaitFor([&] { return access((dir + "/first\rsecond").c_str(), F_OK) == 0; }, kWaitTimeout,
+                      "the file \"first\\rsecond\" made by the pasted line"));
+}
+
 TEST_F(ChatModule, EndsWithDeadPipeWhenTheManagerIsKilled) {
   Start();
   wm().Signal(SIGKILL);
