@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 // Xlib after gtest: Xlib's None and Bool macros break gtest's headers.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <map>
@@ -287,6 +288,47 @@ TEST_F(BindingsTest, PlainWindowBindingTakesItsButtonFromTheFocusClick) {
   size_t mark = probe_.Mark();
   ClickAt(PiecesOf(client(), b).ClientMiddle(), 1);
   EXPECT_EQ(WaitReport(mark, "w1"), std::vector<std::string>{"w1"});
+}
+
+TEST_F(BindingsTest, KeyOnTwoKeycodesFiresForBothAndIsRemovedFromBoth) {
+  // Give F9 a second key before the manager starts.
+  Display* d = client().Dpy();
+  int min_code = 0, max_code = 0, per = 0;
+  XDisplayKeycodes(d, &min_code, &max_code);
+  KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(min_code), max_code - min_code + 1, &per);
+  KeyCode spare = 0;
+  for (int code = max_code; code >= min_code && spare == 0; --code) {
+    bool empty = true;
+    for (int i = 0; i < per; i++) empty = empty && map[(code - min_code) * per + i] == NoSymbol;
+    if (empty) spare = static_cast<KeyCode>(code);
+  }
+  XFree(map);
+  ASSERT_NE(spare, 0) << "a key without symbols";
+  std::vector<KeySym> syms(static_cast<size_t>(per), NoSymbol);
+  syms[0] = XK_F9;
+  XChangeKeyboardMapping(d, spare, per, syms.data(), 1);
+  XSync(d, False);
+  KeyCode first = XKeysymToKeycode(d, XK_F9);
+  ASSERT_NE(first, spare);
+
+  Start("Key F9 R N SendToModule * f9\nKey F10 R N SendToModule * sync\n");
+  MovePointer(d, 900, 700);
+  auto tap = [&](KeyCode code) {
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XSync(d, False);
+  };
+  for (KeyCode code : {first, spare}) {
+    size_t mark = probe_.Mark();
+    tap(code);
+    EXPECT_EQ(WaitReport(mark, "f9"), std::vector<std::string>{"f9"}) << "keycode " << int(code);
+  }
+  ASSERT_TRUE(probe_.Run("Key F9 R N -"));
+  size_t mark = probe_.Mark();
+  tap(spare);
+  tap(first);
+  TypeKey(d, XK_F10);
+  EXPECT_EQ(WaitReport(mark, "sync"), std::vector<std::string>{"sync"});
 }
 
 // The pixels of window w.
