@@ -81,8 +81,8 @@ TRESK_HANDLER(popup_func) {
 TRESK_HANDLER(staysup_func) {
   char *menu_name = nullptr;
   char *default_action = nullptr;
-  char *rest = GetNextToken(action, &menu_name);
-  GetNextToken(rest, &default_action);
+  char *rest = WordFollows(action) ? GetNextToken(action, &menu_name) : nullptr;
+  if (WordFollows(rest)) GetNextToken(rest, &default_action);
   // The name alone: a fixed position given earlier does not apply.
   MenuDef *menu = FindMenuByName(menu_name);
   if (menu == nullptr) {

@@ -108,6 +108,12 @@ SplitItemText SplitAtTab(const std::string &itemtext) {
   return out;
 }
 
+bool WordFollows(const char *text) {
+  if (text == nullptr) return false;
+  while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') text++;
+  return *text != '\0';
+}
+
 char HotkeyChar(int hotkey, const char *label, const char *label2) {
   const char *text = hotkey > 0 ? label : label2;
   const int index = hotkey > 0 ? hotkey - 1 : -hotkey - 1;

@@ -56,6 +56,10 @@ struct SplitItemText {
 };
 SplitItemText SplitAtTab(const std::string &itemtext);
 
+// True when text (may be null) has a word left: the tokenizer gives an empty
+// word at the end of a line, which is no word given.
+bool WordFollows(const char *text);
+
 // The hot-key character of an item (HotKey and the two labels), folded to
 // lower case; 0 when the item has none or it lies outside its label.
 char HotkeyChar(int hotkey, const char *label, const char *label2);

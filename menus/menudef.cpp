@@ -154,9 +154,14 @@ void MakeMenu(MenuDef *mr) {
     cur->Text2X = layout.Items[i].Text2X;
     cur->ItemHeight = layout.Items[i].ItemHeight;
   }
-  mr->InUse = 0;
   mr->Height = layout.Height;
 
+  // A menu laid out again while it is open (a command of one of its items
+  // changed it) stays open: its new window takes the old one's place.
+  int open_x = 0, open_y = 0;
+  const bool reopen = mr->InUse && mr->Window != None &&
+                      XTranslateCoordinates(dpy, mr->Window, Scr.RootWindow, 0, 0, &open_x,
+                                            &open_y, &JunkChild);
   if (mr->Window != None) {
     XDeleteContext(dpy, mr->Window, MenuContext);
     XDestroyWindow(dpy, mr->Window);
@@ -191,6 +196,10 @@ void MakeMenu(MenuDef *mr) {
   mr->Window = XCreateWindow(dpy, Scr.RootWindow, 0, 0, width, height, 0, CopyFromParent,
                              InputOutput, CopyFromParent, valuemask, &attributes);
   XSaveContext(dpy, mr->Window, MenuContext, reinterpret_cast<XPointer>(mr));
+  if (reopen) {
+    XMoveWindow(dpy, mr->Window, open_x, open_y);
+    XMapRaised(dpy, mr->Window);
+  }
 }
 
 void MakeMenus() {
@@ -255,7 +264,7 @@ MenuDef *FindPopup(const char *action) {
   char *name = nullptr;
   const char *rest = GetNextToken(action, &name);
   if (name == nullptr) return nullptr;
-  MenuDef *found = FindMenuByName(name);
+  MenuDef *found = name[0] != '\0' ? FindMenuByName(name) : nullptr;
   free(name);
   if (found) {
     found->HasPos = 0;
@@ -270,9 +279,13 @@ MenuDef *FindPopup(const char *action) {
 }
 
 TRESK_HANDLER(add_item_to_menu) {
+  if (!WordFollows(action)) return;
   char *name = nullptr;
   char *rest = GetNextToken(action, &name);
-  if (name == nullptr) return;
+  if (name == nullptr || name[0] == '\0') {
+    free(name);
+    return;
+  }
   // The name is one token already (quotes removed): look it up whole, so a
   // name with white space in it finds its menu again.
   MenuDef *mr = FindMenuByName(name);
@@ -280,8 +293,9 @@ TRESK_HANDLER(add_item_to_menu) {
   free(name);
   SetLastMenu(mr->Name);
 
+  // A line with the name alone makes (or finds) the menu and adds nothing.
   char *itemtext = nullptr;
-  rest = GetNextToken(rest, &itemtext);
+  if (WordFollows(rest)) rest = GetNextToken(rest, &itemtext);
   AddToMenu(mr, itemtext, rest);
   free(itemtext);
   MakeMenu(mr);
@@ -292,7 +306,7 @@ TRESK_HANDLER(add_another_item) {
   MenuDef *mr = FindMenuByName(last_menu);
   if (mr == nullptr) return;
   char *itemtext = nullptr;
-  char *rest = GetNextToken(action, &itemtext);
+  char *rest = WordFollows(action) ? GetNextToken(action, &itemtext) : nullptr;
   AddToMenu(mr, itemtext, rest);
   free(itemtext);
   MakeMenu(mr);

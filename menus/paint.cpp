@@ -16,6 +16,7 @@
 #include "lib/picture.h"
 #include "menus/interact.h"
 #include "menus/layout.h"
+#include "menus/markup.h"
 #include "menus/menudef.h"
 
 // The light relief GC: on monochrome screens the shadow GC draws it too.
@@ -229,7 +230,8 @@ static void CreateMenuGCs() {
 TRESK_HANDLER(SetMenuColors) {
   char *names[4] = {};
   const char *rest = action;
-  for (char *&name : names) rest = GetNextToken(rest, &name);
+  for (char *&name : names)
+    if (WordFollows(rest)) rest = GetNextToken(rest, &name);
 
   if (Scr.Depth < 3) {
     Scr.MenuColors.Back = GetColor(white);
@@ -239,10 +241,11 @@ TRESK_HANDLER(SetMenuColors) {
     Scr.MenuRelief.Fore = GetColor(white);
     Scr.MenuRelief.Back = GetColor(black);
   } else {
-    if (names[0]) Scr.MenuColors.Fore = GetColor(names[0]);
-    if (names[1]) Scr.MenuColors.Back = GetColor(names[1]);
-    if (names[2]) Scr.MenuSelColors.Fore = GetColor(names[2]);
-    if (names[3]) Scr.MenuSelColors.Back = GetColor(names[3]);
+    auto given = [&](int i) { return names[i] != nullptr; };
+    if (given(0)) Scr.MenuColors.Fore = GetColor(names[0]);
+    if (given(1)) Scr.MenuColors.Back = GetColor(names[1]);
+    if (given(2)) Scr.MenuSelColors.Fore = GetColor(names[2]);
+    if (given(3)) Scr.MenuSelColors.Back = GetColor(names[3]);
     Scr.MenuRelief.Fore = GetHilite(Scr.MenuColors.Back);
     Scr.MenuRelief.Back = GetShadow(Scr.MenuColors.Back);
   }
@@ -254,12 +257,16 @@ TRESK_HANDLER(SetMenuColors) {
 
 TRESK_HANDLER(SetMenuFont) {
   char *font = nullptr;
-  GetNextToken(action, &font);
+  if (WordFollows(action)) GetNextToken(action, &font);
   XFontStruct *xfs = font ? GetFontOrFixed(dpy, font) : nullptr;
   if (xfs == nullptr) {
     fprintf(stderr, "[SetMenuFont]: ERROR -- Couldn't load font '%s' or 'fixed'\n",
             font ? font : "NULL");
-    exit(1);
+    free(font);
+    // Without any menu font nothing can be drawn; a later bad command keeps
+    // the font the menus have instead of ending the session.
+    if (Scr.StdFont.Font == nullptr) exit(1);
+    return;
   }
   free(font);
 

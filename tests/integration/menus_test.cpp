@@ -405,12 +405,24 @@ TEST_F(MenuTest, BadInput) {
   StartManager("+ \"Orphan\" Exec touch " + File("orphan") + "\n" +
                "AddToMenu Pics \"*no-such-picture.xpm*Files\" Nop\n"
                "+ \"Plain\" Nop\n" + tall +
+               "AddToMenu Solo \"Solo\" Title\n"
+               "AddToMenu Solo\n"
+               "Key F2 A N Popup Solo\n"
                "Key F3 A N Popup Pics\n"
                "Key F4 A N Popup Tall\n"
-               "Key F5 A N Popup NoSuchMenu\n");
+               "Key F5 A N Popup NoSuchMenu\n"
+               "Key F7 A N MenuFont\n");
   wm().AllowStderr("No such menu NoSuchMenu");
   Display* d = client().Dpy();
   MovePointer(d, 200, 400);
+
+  // A line with the menu name alone adds nothing: Solo keeps its one title.
+  TypeKey(d, XK_F2);
+  auto solo = WaitMenus(1, "Solo after F2");
+  ASSERT_EQ(solo.size(), 1u);
+  EXPECT_EQ(solo[0].r.height, static_cast<unsigned>(2 + kTitle + 3));
+  TypeKey(d, XK_Escape);
+  WaitMenus(0, "Solo closed");
 
   // A missing picture leaves its markup in the label, which is measured as text.
   TypeKey(d, XK_F3);
@@ -434,7 +446,151 @@ TEST_F(MenuTest, BadInput) {
   WaitFor([&] { return wm().CountInStderr("No such menu NoSuchMenu") == 1; }, kWaitTimeout,
           "the error for an unknown menu");
   EXPECT_FALSE(Exists("orphan")) << "\"+\" without a menu adds nothing";
+  // MenuFont without a name: the message, and the menus keep their font.
+  TypeKey(d, XK_F7);
+  ASSERT_TRUE(WaitFor([&] { return wm().CountInStderr("Couldn't load font 'NULL' or 'fixed'") == 1; },
+                      kWaitTimeout, "the message of MenuFont without a name"));
+  TypeKey(d, XK_F2);
+  solo = WaitMenus(1, "Solo after MenuFont without a name");
+  ASSERT_EQ(solo.size(), 1u);
+  EXPECT_EQ(solo[0].r.height, static_cast<unsigned>(2 + kTitle + 3));
+  TypeKey(d, XK_Escape);
+  WaitMenus(0, "Solo closed");
   EXPECT_TRUE(wm().Alive());
 }
 
+
+// A solid 8x6 red XPM and a 10x20 one for the side.
+std::string SolidXpm(int w, int h) {
+  std::string x = "/* XPM */\nstatic char *p[] = {\n\"" + std::to_string(w) + " " + std::to_string(h) +
+                  " 1 1\",\n\". c #ff0000\",\n";
+  for (int j = 0; j < h; j++) x += "\"" + std::string(w, '.') + (j + 1 < h ? "\",\n" : "\"};\n");
+  return x;
+}
+
+TEST_F(MenuTest, PicturesSidePictureAndSideColour) {
+  WriteFile(File("pic.xpm"), SolidXpm(8, 6));
+  WriteFile(File("side.xpm"), SolidXpm(10, 20));
+  StartManager("PixmapPath " + dir_ + "\n"
+               "AddToMenu \"Pics@side.xpm@^blue^\" \"*pic.xpm*Files\" Exec touch " + File("files") + "\n"
+               "+ \"%pic.xpm%Left\" Exec touch " + File("left") + "\n"
+               "Key F2 A N Popup Pics\n");
+  Display* d = client().Dpy();
+  MovePointer(d, 200, 200);
+  TypeKey(d, XK_F2);
+  auto m = WaitMenus(1, "Pics after F2");
+  ASSERT_EQ(m.size(), 1u);
+  // Columns: left 8 + 3 + 7, labels "Files" 30 + 10, right 15, side strip 10 + 3.
+  // Items: "Files" with its picture above (17 + 6), "Left" (17).
+  const int W = 18 + 40 + 15 + 13, H = 2 + 23 + 17 + 3;
+  EXPECT_EQ(m[0].r, (RootRect{202, 200, static_cast<unsigned>(W), static_cast<unsigned>(H), 0}));
+  const unsigned long red = Named("red"), blue = Named("blue"), black = Named("black");
+  EXPECT_TRUE(WaitPixel(m[0].w, 5, H - 20 - 3 + 5, red, "the side picture at the bottom of the strip"));
+  EXPECT_EQ(Pixel(m[0].w, 5, 8), blue) << "the side colour above the side picture";
+  EXPECT_EQ(Pixel(m[0].w, (W - 8) / 2 + 2, 2 + 1 + 2), red) << "the picture above \"Files\"";
+  EXPECT_EQ(Pixel(m[0].w, 13 + 9 + 2, 25 + 17 / 2 - 3 + 2), red) << "the left picture of \"Left\"";
+  // The label text below its picture, in the label column after the strip.
+  EXPECT_GT(Count(m[0].w, 13 + 18 + 5, 2 + 6, 5 * kCharW, kEntry, black), 10) << "\"Files\" drawn";
+  TypeKey(d, XK_Escape);
+  WaitMenus(0, "Pics closed");
+}
+
+TEST_F(MenuTest, MenuColorsAndMenuFont) {
+  StartManager("MenuFont no-such-font-anywhere\n"
+               "MenuColors black grey white red\n"
+               "MenuColors yellow navy\n" + RootMenuConfig(dir_));
+  EXPECT_GE(wm().CountInStderr("can't get font no-such-font-anywhere"), 1)
+      << "an unknown menu font falls back to 'fixed'";
+  Display* d = client().Dpy();
+  MovePointer(d, 200, 200);
+  TypeKey(d, XK_F2);
+  auto m = WaitMenus(1, "RootMenu after F2");
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].r, (RootRect{202, 200, kRootW, kRootH, 0})) << "laid out in 'fixed'";
+  EXPECT_TRUE(WaitPixel(m[0].w, 20, kItemOneY + 1, Named("navy"), "the new background"));
+  EXPECT_GT(Count(m[0].w, 12, kItemOneY, 9 * kCharW, kEntry, Named("yellow")), 10) << "the new text colour";
+  // Two tokens leave the selected colours as they were.
+  MovePointer(d, 202 + 100, 200 + kItemOneY + 8);
+  EXPECT_TRUE(WaitPixel(m[0].w, 4, kItemOneY + 8, Named("red"), "the selected bar still red"));
+  EXPECT_GT(Count(m[0].w, 12, kItemOneY, 9 * kCharW, kEntry, Named("white")), 10);
+  TypeKey(d, XK_Escape);
+  WaitMenus(0, "the menu closed");
+}
+
+TEST_F(MenuTest, FixedPositionFromTheRightEdge) {
+  StartManager(RootMenuConfig(dir_) + "Key F6 A N Popup RootMenu -10 20\n");
+  Display* d = client().Dpy();
+  MovePointer(d, 200, 200);
+  TypeKey(d, XK_F6);
+  auto m = WaitMenus(1, "RootMenu at its fixed position");
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].r, (RootRect{1024 - kRootW - 10, 20, kRootW, kRootH, 0}));
+  TypeKey(d, XK_Escape);
+  WaitMenus(0, "the menu closed");
+  // The position belongs to that look-up only.
+  TypeKey(d, XK_F2);
+  m = WaitMenus(1, "RootMenu at the pointer");
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].r.x, 202);
+  TypeKey(d, XK_Escape);
+  WaitMenus(0, "the menu closed");
+}
+
+TEST_F(MenuTest, DoubleClickOnMenuRunsTheDefaultAction) {
+  // A long click time: the double click is recognised however slow the machine.
+  StartManager("ClickTime 5000\n" + RootMenuConfig(dir_) +
+               "Mouse 1 R N Menu RootMenu \"Exec touch " + File("default") + "\"\n");
+  Display* d = client().Dpy();
+  MovePointer(d, 200, 200);
+  ClickButton(d, 1);
+  ASSERT_EQ(WaitMenus(1, "RootMenu after the first click").size(), 1u);
+  ClickButton(d, 1);  // off the items: closes the menu
+  WaitMenus(0, "the menu closed by the second click");
+  WaitFile("default");
+
+  // Moved away (more than 3 pixels both ways) and back: no default action.
+  unlink(File("default").c_str());
+  ClickButton(d, 1);
+  ASSERT_EQ(WaitMenus(1, "RootMenu again").size(), 1u);
+  MovePointer(d, 190, 190);
+  MovePointer(d, 200, 200);
+  ClickButton(d, 1);
+  WaitMenus(0, "the menu closed");
+  ASSERT_TRUE(wm().Alive());
+  // Barrier: a further key menu opens and closes only after the click was handled.
+  TypeKey(d, XK_F2);
+  ASSERT_EQ(WaitMenus(1, "RootMenu from F2").size(), 1u);
+  TypeKey(d, XK_Escape);
+  WaitMenus(0, "the menu closed");
+  EXPECT_FALSE(Exists("default"));
+}
+
+TEST_F(MenuTest, DestroyMenuAlsoFromAnOpenMenusItem) {
+  StartManager("AddToMenu Gone \"x\" Nop\n"
+               "DestroyMenu Gone\n"
+               "Key F3 A N Popup Gone\n"
+               "AddToMenu Parent \"Parent\" Title\n"
+               "+ \"&Child\" Popup Child\n"
+               "AddToMenu Child \"&Kill parent\" DestroyMenu Parent\n"
+               "Key F2 A N Popup Parent\n");
+  wm().AllowStderr("No such menu");
+  Display* d = client().Dpy();
+  TypeKey(d, XK_F3);
+  ASSERT_TRUE(WaitFor([&] { return wm().CountInStderr("No such menu Gone") == 1; }, kWaitTimeout,
+                      "the error for the destroyed menu"));
+
+  MovePointer(d, 200, 200);
+  TypeKey(d, XK_F2);
+  ASSERT_EQ(WaitMenus(1, "Parent").size(), 1u);
+  MovePointer(d, 202 + 20, 200 + 2 + kTitle + 8);
+  auto m = WaitMenus(2, "Child beside Parent");
+  ASSERT_EQ(m.size(), 2u);
+  // The chosen item destroys the menu still open around it.
+  TypeKey(d, XK_k);
+  WaitMenus(0, "both closed");
+  TypeKey(d, XK_F2);
+  ASSERT_TRUE(WaitFor([&] { return wm().CountInStderr("No such menu Parent") == 1; }, kWaitTimeout,
+                      "Parent gone"));
+  EXPECT_TRUE(wm().Alive());
+}
 }  // namespace

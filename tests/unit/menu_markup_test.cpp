@@ -181,6 +181,14 @@ TEST(SplitAtTabTest, Table) {
   }
 }
 
+TEST(WordFollowsTest, BlankRestsGiveNoWord) {
+  EXPECT_FALSE(WordFollows(nullptr));
+  EXPECT_FALSE(WordFollows(""));
+  EXPECT_FALSE(WordFollows(" \t \n"));
+  EXPECT_TRUE(WordFollows(" x"));
+  EXPECT_TRUE(WordFollows("\"\""));  // a quoted empty word is a word
+}
+
 TEST(HotkeyCharTest, FoldsCaseAndChecksBounds) {
   EXPECT_EQ(HotkeyChar(1, "Xterm", nullptr), 'x');
   EXPECT_EQ(HotkeyChar(2, "Exit", nullptr), 'x');
