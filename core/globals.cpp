@@ -3,6 +3,8 @@
 // (core/startup.cpp); here everything starts empty.
 #include "core/globals.h"
 
+#include "commands/bindinglogic.h"
+
 Display *dpy = nullptr;
 int x_fd = -1;
 int fd_width = 0;
@@ -47,7 +49,7 @@ Window last_event_window = None;
 
 unsigned long Context = 0;
 int Button = 0;
-unsigned int mods_used = 0;
+unsigned int mods_used = MODS_USED;  // the modifier bits bindings look at
 
 const char white[] = "white";
 const char black[] = "black";
