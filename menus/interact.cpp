@@ -98,7 +98,8 @@ TRESK_HANDLER(staysup_func) {
   SetMenuInvocation(tmp_win, context);
   do_menu(menu, eventp && eventp->type == ButtonPress ? 1 : 0);
   if (menu_aborted && default_action)
-    ExecuteFunction(default_action, tmp_win, eventp, context, *Module);
+    ExecuteFunction(default_action, StillManaged(tmp_win) ? tmp_win : nullptr, eventp, context,
+                    *Module);
   free(menu_name);
   free(default_action);
 }
@@ -106,7 +107,10 @@ TRESK_HANDLER(staysup_func) {
 int do_menu(MenuDef *menu, int ignore_first_release) {
   const int prev_active_x = PrevActiveMenuX;
   menu_was_shown = false;
-  if (menu == nullptr || menu->InUse) return MENU_IN_USE;
+  if (menu == nullptr || menu->InUse) {
+    if (menu_on == 0) invocation_given = false;
+    return MENU_IN_USE;
+  }
   bool shown = false;
 
   int x, y;
