@@ -357,22 +357,28 @@ TEST_F(MenuTest, ItemsTheMotifHintsForbidAreEtchedFromTheTitleButton) {
 
   // The title bar is the widest child at the top; the title buttons lie on
   // it, the system-menu button (button 1) leftmost.
-  std::vector<RootRect> kids;
-  RootRect title{};
-  for (Window k : client().Children(frame)) {
-    auto r = client().RootGeometry(k);
-    if (!r || !client().Viewable(k)) continue;
-    kids.push_back(*r);
-    if (r->width > title.width && r->height < 40 && r->y < client().RootGeometry(c)->y) title = *r;
-  }
-  ASSERT_GT(title.width, 0u) << "the frame has a title bar";
-  RootRect button{};
-  button.x = 1 << 20;
-  for (const RootRect& r : kids)
-    if (r.y >= title.y && r.y + r.height <= title.y + title.height && r.width < title.width / 2 &&
-        r.x < button.x)
-      button = r;
-  ASSERT_LT(button.x, title.x + static_cast<int>(title.width) / 2) << "the frame has a left title button";
+  RootRect title{}, button{};
+  auto find_pieces = [&] {
+    std::vector<RootRect> kids;
+    title = RootRect{};
+    auto client_rect = client().RootGeometry(c);
+    if (!client_rect) return false;
+    for (Window k : client().Children(frame)) {
+      auto r = client().RootGeometry(k);
+      if (!r || !client().Viewable(k)) continue;
+      kids.push_back(*r);
+      if (r->width > title.width && r->height < 40 && r->y < client_rect->y) title = *r;
+    }
+    button = RootRect{};
+    button.x = 1 << 20;
+    for (const RootRect& r : kids)
+      if (r.y >= title.y && r.y + r.height <= title.y + title.height && r.width < title.width / 2 &&
+          r.x < button.x)
+        button = r;
+    return title.width > 0 && button.x < title.x + static_cast<int>(title.width) / 2;
+  };
+  ASSERT_TRUE(WaitFor(client().Dpy(), find_pieces, kWaitTimeout,
+                      "the frame's title bar with a left title button"));
 
   Display* d = client().Dpy();
   MovePointer(d, button.x + 3, button.y + 3);
