@@ -5,5 +5,3 @@
 #define UNBUILT(name) \
   TRESK_HANDLER(name) {}
 
-UNBUILT(LoadIconFont)
-UNBUILT(do_windowList)

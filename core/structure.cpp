@@ -20,6 +20,7 @@
 #include "core/release.h"
 #include "core/unbuilt.h"
 #include "winops/focus.h"
+#include "winops/icons.h"
 #include "winops/resize.h"
 #include "winops/stacking.h"
 #include "decor/draw.h"

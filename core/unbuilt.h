@@ -22,14 +22,8 @@
 // take them from here until they include those headers themselves.
 #include "winops/focus.h"
 #include "winops/stacking.h"
-// winops/: sizes and icons that capture and the client request handlers call.
-void Iconify(ManagedWindow *t, int def_x, int def_y);
-void DeIconify(ManagedWindow *t);
-void SetMapStateProp(ManagedWindow *t, int state);
-void CreateIconWindow(ManagedWindow *t, int def_x, int def_y);
-void DrawIconWindow(ManagedWindow *t);
-void RedoIconName(ManagedWindow *t);
-void AutoPlace(ManagedWindow *t);
+// Icons and iconification are built (winops/icons.h).
+#include "winops/icons.h"
 // The colormap functions are built (core/colormaps.h).
 #include "core/colormaps.h"
 // ConstrainSize is built: callers take it from here until they include

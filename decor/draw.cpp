@@ -9,6 +9,7 @@
 #include "core/events.h"
 #include "core/globals.h"
 #include "core/unbuilt.h"
+#include "winops/icons.h"
 #include "decor/relief.h"
 #include "lib/picture.h"
 

@@ -16,6 +16,7 @@
 #include "virtual/pagelogic.h"
 #include "virtual/paging.h"
 #include "winops/focus.h"
+#include "winops/icons.h"
 
 bool TravelsWithView(const ManagedWindow *t) {
   return (t->Flags & WF_STICKY) ||

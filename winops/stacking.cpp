@@ -15,6 +15,7 @@
 #include "lib/packets.h"
 #include "modules/broadcast.h"
 #include "winops/focus.h"
+#include "winops/icons.h"
 
 namespace {
 

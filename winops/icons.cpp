@@ -1,0 +1,516 @@
+// icons.cpp: icon windows and iconification: CreateIconWindow with its four
+// picture sources, DrawIconWindow, RedoIconName, AutoPlace, Iconify,
+// DeIconify, SetMapStateProp and the IconFont command. The arithmetic is in
+// winops/iconlogic.cpp; icon moves in winops/move.cpp; icon bindings in
+// commands/bindings.cpp; destroying icon windows in core/release.cpp.
+#include "winops/icons.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+#include <X11/xpm.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "commands/bindings.h"
+#include "commands/settings.h"
+#include "commands/tokenizer.h"
+#include "core/diagnostics.h"
+#include "core/globals.h"
+#include "decor/draw.h"
+#include "decor/frame.h"
+#include "lib/fonts.h"
+#include "lib/iconfile.h"
+#include "lib/packets.h"
+#include "modules/broadcast.h"
+#include "winops/focus.h"
+#include "winops/iconlogic.h"
+#include "winops/stacking.h"
+
+namespace {
+
+// Events of the icon windows the manager makes.
+constexpr long kIconEvents = KeyPressMask | ButtonPressMask | ButtonReleaseMask |
+                             EnterWindowMask | ExposureMask | VisibilityChangeMask |
+                             FocusChangeMask;
+// Events selected on an icon window the client supplied (it paints it itself).
+constexpr long kClientIconEvents = KeyPressMask | ButtonPressMask | ButtonReleaseMask |
+                                   EnterWindowMask | LeaveWindowMask | VisibilityChangeMask |
+                                   FocusChangeMask;
+
+bool HasIconWindows(const ManagedWindow *t) {
+  return t->IconLabelWindow != None || t->IconImageWindow != None;
+}
+
+bool IsTransientOf(const ManagedWindow *w, const ManagedWindow *t) {
+  return w != t && (w->Flags & WF_TRANSIENT) && w->TransientFor == t->ClientWindow;
+}
+
+// t and its transients, t first.
+std::vector<ManagedWindow *> WithTransients(ManagedWindow *t) {
+  std::vector<ManagedWindow *> out{t};
+  for (ManagedWindow *w = Scr.WindowList.Next; w; w = w->Next)
+    if (IsTransientOf(w, t)) out.push_back(w);
+  return out;
+}
+
+int TextWidth(const char *text) {
+  if (!text || !Scr.IconFont.Font) return 0;
+  return XTextWidth(Scr.IconFont.Font, text, static_cast<int>(strlen(text)));
+}
+
+void UnmapIconWindows(const ManagedWindow *t) {
+  if (t->IconImageWindow != None) XUnmapWindow(dpy, t->IconImageWindow);
+  if (t->IconLabelWindow != None) XUnmapWindow(dpy, t->IconLabelWindow);
+}
+
+void MapIconWindows(const ManagedWindow *t) {
+  if (t->IconImageWindow != None) XMapWindow(dpy, t->IconImageWindow);
+  if (t->IconLabelWindow != None) XMapWindow(dpy, t->IconLabelWindow);
+}
+
+// Puts both icon windows where IconX, IconY and IconLabelX say.
+void MoveIconWindows(const ManagedWindow *t) {
+  if (t->IconImageWindow != None) XMoveWindow(dpy, t->IconImageWindow, t->IconX, t->IconY);
+  if (t->IconLabelWindow != None)
+    XMoveWindow(dpy, t->IconLabelWindow, t->IconLabelX, t->IconY + t->IconImageHeight);
+}
+
+void AnnounceIconLocation(const ManagedWindow *t) {
+  Broadcast(PKT_ICON_LOCATION, 7, static_cast<uint32_t>(t->ClientWindow),
+            static_cast<uint32_t>(t->FrameWindow), t->Id, static_cast<uint32_t>(t->IconX),
+            static_cast<uint32_t>(t->IconY), static_cast<uint32_t>(t->IconLabelWidth),
+            static_cast<uint32_t>(t->IconLabelHeight + t->IconImageHeight));
+}
+
+// The hinted icon mask makes the icon shaped (client icon window or pixmap).
+void TakeHintedMask(ManagedWindow *t) {
+  if (ShapesSupported && (t->WmHints->flags & IconMaskHint)) {
+    t->Flags |= WF_SHAPED_ICON;
+    t->IconMask = t->WmHints->icon_mask;
+  }
+}
+
+Window CreateIconChild(int x, int y, int w, int h) {
+  XSetWindowAttributes attributes;
+  attributes.background_pixel = Scr.StdColors.Back;
+  attributes.border_pixel = Scr.StdColors.Fore;
+  attributes.cursor = Scr.Cursors[DEFAULT];
+  attributes.event_mask = kIconEvents;
+  const unsigned long valuemask = CWBackPixel | CWBorderPixel | CWCursor | CWEventMask;
+  return XCreateWindow(dpy, Scr.RootWindow, x, y, static_cast<unsigned>(w),
+                       static_cast<unsigned>(h), 0, CopyFromParent, CopyFromParent,
+                       CopyFromParent, valuemask, &attributes);
+}
+
+void RegisterIconWindow(ManagedWindow *t, Window w) {
+  XSaveContext(dpy, w, TreskContext, reinterpret_cast<XPointer>(t));
+  XDefineCursor(dpy, w, Scr.Cursors[DEFAULT]);
+  GrabIconButtons(t, w);
+  GrabIconKeys(t, w);
+}
+
+}  // namespace
+
+void GetBitmapFile(ManagedWindow *t) {
+  t->IconImageWidth = t->IconImageHeight = 0;
+  char *path = findIconFile(t->IconFile, IconPath, ICON_FILE_READABLE);
+  if (path == nullptr) return;
+  unsigned int w = 0, h = 0;
+  int hot_x, hot_y;
+  Pixmap bitmap = None;
+  if (path[0] != '\0' &&
+      XReadBitmapFile(dpy, Scr.RootWindow, path, &w, &h, &bitmap, &hot_x, &hot_y) ==
+          BitmapSuccess) {
+    t->IconPixmap = bitmap;
+    t->IconImageWidth = static_cast<int>(w);
+    t->IconImageHeight = static_cast<int>(h);
+    // The bitmap was read for this window alone: it goes with the window.
+    t->Flags |= WF_PIXMAP_OURS;
+  }
+  free(path);
+}
+
+void GetXPMFile(ManagedWindow *t) {
+  char *path = findIconFile(t->IconFile, PixmapPath, ICON_FILE_READABLE);
+  if (path == nullptr) return;
+  XpmAttributes attr;
+  memset(&attr, 0, sizeof attr);
+  XWindowAttributes root_attr;
+  attr.colormap = XGetWindowAttributes(dpy, Scr.RootWindow, &root_attr)
+                      ? root_attr.colormap
+                      : DefaultColormap(dpy, Scr.ScreenNumber);
+  attr.closeness = 40000;
+  attr.valuemask = XpmColormap | XpmSize | XpmReturnPixels | XpmCloseness;
+  Pixmap pixmap = None, mask = None;
+  if (path[0] != '\0' &&
+      XpmReadFileToPixmap(dpy, Scr.RootWindow, path, &pixmap, &mask, &attr) >= XpmSuccess) {
+    // A colour warning still made the pixmap (with the closest colours).
+    t->IconPixmap = pixmap;
+    t->IconMask = mask;
+    t->IconImageWidth = static_cast<int>(attr.width);
+    t->IconImageHeight = static_cast<int>(attr.height);
+    t->Flags |= WF_PIXMAP_OURS;
+    t->IconDepth = Scr.Depth;
+    if (ShapesSupported && mask != None) t->Flags |= WF_SHAPED_ICON;
+    XpmFreeAttributes(&attr);
+  }
+  free(path);
+}
+
+void GetIconWindow(ManagedWindow *t) {
+  Window root;
+  int x, y;
+  unsigned int w, h, bw, depth;
+  if (!XGetGeometry(dpy, t->WmHints->icon_window, &root, &x, &y, &w, &h, &bw, &depth)) {
+    tresk_msg(ERR, "GetIconWindow", "Help! Bad Icon Window!");
+    return;
+  }
+  t->IconImageWidth = static_cast<int>(w + 2 * bw);
+  t->IconImageHeight = static_cast<int>(h + 2 * bw);
+  t->IconImageWindow = t->WmHints->icon_window;
+  TakeHintedMask(t);
+  XReparentWindow(dpy, t->IconImageWindow, Scr.RootWindow, 0, 0);
+  t->Flags &= ~WF_ICON_OURS;
+}
+
+void GetIconBitmap(ManagedWindow *t) {
+  Window root;
+  int x, y;
+  unsigned int w, h, bw, depth;
+  if (!XGetGeometry(dpy, t->WmHints->icon_pixmap, &root, &x, &y, &w, &h, &bw, &depth)) return;
+  t->IconImageWidth = static_cast<int>(w);
+  t->IconImageHeight = static_cast<int>(h);
+  t->IconPixmap = t->WmHints->icon_pixmap;
+  t->IconDepth = static_cast<int>(depth);
+  TakeHintedMask(t);
+}
+
+void CreateIconWindow(ManagedWindow *t, int def_x, int def_y) {
+  t->Flags &= ~(WF_PIXMAP_OURS | WF_SHAPED_ICON);
+  t->Flags |= WF_ICON_OURS;
+  t->IconImageWindow = None;
+  t->IconPixmap = None;
+  t->IconMask = None;
+  t->IconDepth = 0;
+  if (t->Flags & WF_NO_ICON) return;
+
+  t->IconImageWidth = t->IconImageHeight = 0;
+  if (t->IconFile) {
+    GetBitmapFile(t);
+    if (t->IconImageHeight == 0 && t->IconImageWidth == 0) GetXPMFile(t);
+  }
+  if (t->IconImageHeight == 0 && t->IconImageWidth == 0 && t->WmHints) {
+    if (t->WmHints->flags & IconWindowHint) GetIconWindow(t);
+    if (t->IconImageHeight == 0 && t->IconImageWidth == 0 &&
+        (t->WmHints->flags & IconPixmapHint))
+      GetIconBitmap(t);
+  }
+  const bool picture = t->IconImageWidth > 0 && t->IconImageHeight > 0;
+
+  if ((t->Flags & WF_NO_ICON_TITLE) && picture) {
+    t->IconTextWidth = 0;
+    t->IconLabelHeight = 0;
+  } else {
+    t->IconTextWidth = TextWidth(t->IconName);
+    t->IconLabelHeight = Scr.IconFont.Height + 6;
+  }
+
+  // Pictures the manager draws get a 2-pixel relief frame on each side.
+  if ((t->Flags & WF_ICON_OURS) && t->IconImageHeight > 0) {
+    t->IconImageWidth += 4;
+    t->IconImageHeight += 4;
+  }
+  if (!picture) {
+    t->IconImageWidth = t->IconTextWidth + 6;
+    t->IconImageHeight = 0;
+  }
+  t->IconLabelWidth = t->IconImageWidth;
+
+  // The whole icon, picture and label, is kept on the screen.
+  const IconSpot at =
+      ClampIconPosition(def_x, def_y, t->IconLabelWidth, t->IconImageHeight + t->IconLabelHeight,
+                        Scr.ScreenWidth, Scr.ScreenHeight);
+  t->IconX = t->IconLabelX = at.X;
+  t->IconY = at.Y;
+
+  if (t->IconLabelHeight > 0 && t->IconLabelWidth > 0)
+    t->IconLabelWindow = CreateIconChild(at.X, at.Y + t->IconImageHeight, t->IconLabelWidth,
+                                         t->IconLabelHeight);
+
+  if ((t->Flags & WF_ICON_OURS) && t->IconImageWidth > 0 && t->IconImageHeight > 0)
+    t->IconImageWindow = CreateIconChild(at.X, at.Y, t->IconImageWidth, t->IconImageHeight);
+  else if (t->IconImageWindow != None)
+    XSelectInput(dpy, t->IconImageWindow, kClientIconEvents);
+
+  if (ShapesSupported && (t->Flags & WF_SHAPED_ICON) && t->IconImageWindow != None)
+    XShapeCombineMask(dpy, t->IconImageWindow, ShapeBounding, 2, 2, t->IconMask, ShapeSet);
+
+  if (t->IconLabelWindow != None) RegisterIconWindow(t, t->IconLabelWindow);
+  if (t->IconImageWindow != None) RegisterIconWindow(t, t->IconImageWindow);
+}
+
+void DrawIconWindow(ManagedWindow *t) {
+  if (!t || (t->Flags & WF_NO_ICON)) return;
+  XEvent junk;
+  if (t->IconImageWindow != None)
+    while (XCheckTypedWindowEvent(dpy, t->IconImageWindow, Expose, &junk)) {
+    }
+  if (t->IconLabelWindow != None)
+    while (XCheckTypedWindowEvent(dpy, t->IconLabelWindow, Expose, &junk)) {
+    }
+
+  const bool mono = Scr.Depth < 2;
+  const bool focused = Scr.Hilite == t;
+  GC relief, shadow;
+  Pixel fore, back;
+  if (focused) {
+    relief = mono ? Scr.StdShadowGC : Scr.StdReliefGC;
+    shadow = Scr.StdShadowGC;
+    fore = Scr.HiColors.Fore;
+    back = Scr.HiColors.Back;
+  } else {
+    if (mono) {
+      relief = Scr.StdReliefGC;
+      shadow = Scr.StdShadowGC;
+    } else {
+      // Unfocused icons get a flat frame in the text colour.
+      XGCValues gcv;
+      gcv.foreground = t->TitleForePixel;
+      XChangeGC(dpy, Scr.ScratchGC1, GCForeground, &gcv);
+      XChangeGC(dpy, Scr.ScratchGC2, GCForeground, &gcv);
+      relief = Scr.ScratchGC1;
+      shadow = Scr.ScratchGC2;
+    }
+    fore = t->TitleForePixel;
+    back = t->TitleBackPixel;
+  }
+  const IconLabelBox label =
+      IconLabelPlacement(focused, t->IconX, t->IconImageWidth, t->IconTextWidth);
+  t->IconLabelWidth = label.Width;
+  t->IconLabelX = label.X;
+
+  if (t->IconImageWindow != None && (t->Flags & WF_ICON_OURS))
+    XSetWindowBackground(dpy, t->IconImageWindow, back);
+  if (t->IconLabelWindow != None) XSetWindowBackground(dpy, t->IconLabelWindow, back);
+  XGCValues gcv;
+  unsigned long gcmask = GCForeground | GCBackground;
+  gcv.foreground = fore;
+  gcv.background = back;
+  if (Scr.IconFont.Font) {
+    gcv.font = Scr.IconFont.Font->fid;
+    gcmask |= GCFont;
+  }
+  XChangeGC(dpy, Scr.ScratchGC3, gcmask, &gcv);
+
+  const int label_height = Scr.IconFont.Height + 6;
+  if (t->IconImageWindow != None) XMoveWindow(dpy, t->IconImageWindow, t->IconX, t->IconY);
+  if (t->IconLabelWindow != None) {
+    t->IconLabelHeight = label_height;
+    XMoveResizeWindow(dpy, t->IconLabelWindow, t->IconLabelX, t->IconY + t->IconImageHeight,
+                      static_cast<unsigned>(t->IconLabelWidth), static_cast<unsigned>(label_height));
+    XClearWindow(dpy, t->IconLabelWindow);
+  }
+
+  // Only the manager's own picture window is painted; a client paints its own.
+  if (t->IconImageWindow != None && (t->Flags & WF_ICON_OURS)) {
+    if (!(t->Flags & WF_SHAPED_ICON))
+      RelieveWindow(t, t->IconImageWindow, 0, 0, t->IconImageWidth, t->IconImageHeight, relief,
+                    shadow, 15);
+    if (t->IconPixmap != None && t->IconImageWidth > 4 && t->IconImageHeight > 4) {
+      const unsigned w = static_cast<unsigned>(t->IconImageWidth - 4);
+      const unsigned h = static_cast<unsigned>(t->IconImageHeight - 4);
+      if (t->IconDepth == Scr.Depth)
+        XCopyArea(dpy, t->IconPixmap, t->IconImageWindow, Scr.ScratchGC3, 0, 0, w, h, 2, 2);
+      else
+        XCopyPlane(dpy, t->IconPixmap, t->IconImageWindow, Scr.ScratchGC3, 0, 0, w, h, 2, 2, 1);
+    }
+  }
+
+  if (t->IconLabelWindow != None) {
+    const char *name = t->IconName ? t->IconName : "";
+    XDrawString(dpy, t->IconLabelWindow, Scr.ScratchGC3,
+                IconTextX(t->IconLabelWidth, t->IconTextWidth), Scr.IconFont.Ascent + 3, name,
+                static_cast<int>(strlen(name)));
+    RelieveWindow(t, t->IconLabelWindow, 0, 0, t->IconLabelWidth, label_height, relief, shadow,
+                  15);
+  }
+}
+
+void RedoIconName(ManagedWindow *t) {
+  if (!t || (t->Flags & WF_NO_ICON) || t->IconLabelWindow == None) return;
+  t->IconTextWidth = TextWidth(t->IconName);
+  // Clearing with exposure makes the Expose handler draw the new name.
+  if (t->Flags & WF_ICONIFIED) XClearArea(dpy, t->IconLabelWindow, 0, 0, 0, 0, True);
+}
+
+void AutoPlace(ManagedWindow *t) {
+  if (!t) return;
+  const int sw = Scr.ScreenWidth, sh = Scr.ScreenHeight;
+  int bx = 0, by = 0;
+  if (!(t->Flags & (WF_STICKY | WF_STICKY_ICON))) {
+    bx = PageOrigin(t->FrameX, Scr.Vx, t->FrameWidth, sw);
+    by = PageOrigin(t->FrameY, Scr.Vy, t->FrameHeight, sh);
+  } else {
+    // A sticky window, or one with a sticky icon, belongs to the current page.
+    SetupFrame(t, WrapIntoScreen(t->FrameX, sw), WrapIntoScreen(t->FrameY, sh), t->FrameWidth,
+               t->FrameHeight, false);
+    t->Desk = Scr.CurrentDesk;
+  }
+
+  if (t->Flags & WF_ICON_MOVED) {
+    t->IconX = WrapIntoScreen(t->IconX, sw) + bx;
+    t->IconY = WrapIntoScreen(t->IconY, sh) + by;
+    t->IconLabelX = t->IconX - (t->IconLabelWidth - t->IconImageWidth) / 2;
+    MoveIconWindows(t);
+    return;
+  }
+  if (t->WmHints && (t->WmHints->flags & IconPositionHint)) {
+    t->IconX = t->WmHints->icon_x;
+    t->IconY = t->WmHints->icon_y;
+    t->IconLabelX = t->IconX - (t->IconLabelWidth - t->IconImageWidth) / 2;
+    MoveIconWindows(t);
+    return;
+  }
+  if (t->IconBox[0] < 0) return;
+
+  std::vector<IconArea> others;
+  for (ManagedWindow *o = Scr.WindowList.Next; o; o = o->Next) {
+    if (o == t || !(o->Flags & WF_ICONIFIED) || o->Desk != t->Desk || !HasIconWindows(o)) continue;
+    others.push_back({o->IconX, o->IconY, o->IconImageWidth, o->IconImageHeight + o->IconLabelHeight});
+  }
+  const auto spot = FindIconBoxSpot(t->IconBox, bx, by, t->IconImageWidth,
+                                    t->IconLabelHeight + t->IconImageHeight, sw, sh, others);
+  if (!spot) return;
+  t->IconX = spot->X;
+  t->IconY = spot->Y;
+  if (t->IconImageWindow != None) XMoveWindow(dpy, t->IconImageWindow, t->IconX, t->IconY);
+  t->IconLabelWidth = t->IconImageWidth;
+  t->IconLabelX = t->IconX;
+  if (t->IconLabelWindow != None && t->IconLabelWidth > 0 && t->IconLabelHeight > 0)
+    XMoveResizeWindow(dpy, t->IconLabelWindow, t->IconLabelX, t->IconY + t->IconImageHeight,
+                      static_cast<unsigned>(t->IconLabelWidth),
+                      static_cast<unsigned>(t->IconLabelHeight));
+  AnnounceIconLocation(t);
+}
+
+void Iconify(ManagedWindow *t, int def_x, int def_y) {
+  if (!t) return;
+  if (Scr.Hilite == t && (t->Flags & WF_CLICK_TO_FOCUS) && t->Next)
+    SetFocus(t->Next->ClientWindow, t->Next, true);
+
+  for (ManagedWindow *w : WithTransients(t)) {
+    w->Flags &= ~WF_MAPPED;
+    XWindowAttributes attr;
+    long mask = 0;
+    if (XGetWindowAttributes(dpy, w->ClientWindow, &attr)) mask = attr.your_event_mask;
+    // Our own unmap must not look like the client withdrawing its window.
+    XSelectInput(dpy, w->ClientWindow, mask & ~StructureNotifyMask);
+    XUnmapWindow(dpy, w->ClientWindow);
+    XSelectInput(dpy, w->ClientWindow, mask);
+    XUnmapWindow(dpy, w->FrameWindow);
+    w->IconifyDesk = w->Desk;
+    UnmapIconWindows(w);
+    SetMapStateProp(w, IconicState);
+    SetBorder(w, false, false, false, None);
+    if (w != t) {
+      w->Flags |= WF_ICONIFIED | WF_ICON_UNMAPPED;
+      Broadcast(PKT_ICONIFY, 7, static_cast<uint32_t>(w->ClientWindow),
+                static_cast<uint32_t>(w->FrameWindow), w->Id, static_cast<uint32_t>(-10000),
+                static_cast<uint32_t>(-10000), static_cast<uint32_t>(w->IconLabelWidth),
+                static_cast<uint32_t>(w->IconLabelHeight + w->IconImageHeight));
+      BroadcastConfig(PKT_CONFIGURE_WINDOW, w);
+    }
+  }
+
+  if (!HasIconWindows(t)) {
+    if (t->Flags & WF_ICON_MOVED)
+      CreateIconWindow(t, t->IconX, t->IconY);
+    else
+      CreateIconWindow(t, def_x, def_y);
+  }
+  AutoPlace(t);
+  t->Flags &= ~WF_ICON_UNMAPPED;
+  t->Flags |= WF_ICONIFIED;
+
+  Broadcast(PKT_ICONIFY, 7, static_cast<uint32_t>(t->ClientWindow),
+            static_cast<uint32_t>(t->FrameWindow), t->Id, static_cast<uint32_t>(t->IconX),
+            static_cast<uint32_t>(t->IconY), static_cast<uint32_t>(t->IconLabelWidth),
+            static_cast<uint32_t>(t->IconLabelHeight + t->IconImageHeight));
+  BroadcastConfig(PKT_CONFIGURE_WINDOW, t);
+
+  LowerWindow(t);
+  if (t->Desk == Scr.CurrentDesk) {
+    MapIconWindows(t);
+    KeepOnTop();
+  }
+
+  // The focus does not stay on a hidden window, nor come back to it after a
+  // pointer grab ends.
+  if ((t->Flags & (WF_CLICK_TO_FOCUS | WF_SLOPPY_FOCUS)) &&
+      (Scr.Focus == t || Scr.FocusBeforeGrab == t)) {
+    if (Scr.FocusBeforeGrab == t) Scr.FocusBeforeGrab = nullptr;
+    if ((t->Flags & WF_CLICK_TO_FOCUS) && t->Next)
+      SetFocus(t->Next->ClientWindow, t->Next, true);
+    else
+      SetFocus(Scr.FocusParkWindow, nullptr, true);
+  }
+}
+
+void DeIconify(ManagedWindow *t) {
+  if (!t) return;
+  RaiseWindow(t);
+  for (ManagedWindow *w : WithTransients(t)) {
+    w->Flags |= WF_MAPPED;
+    if (Scr.Hilite == w) SetBorder(w, false, true, true, None);
+    XMapWindow(dpy, w->ClientWindow);
+    if (w->Desk == Scr.CurrentDesk) {
+      XMapWindow(dpy, w->FrameWindow);
+      w->Flags |= WF_MAP_PENDING;
+    }
+    XMapWindow(dpy, w->ParentWindow);
+    SetMapStateProp(w, NormalState);
+    w->Flags &= ~(WF_ICONIFIED | WF_ICON_UNMAPPED);
+    // Repaint the whole frame unfocused with fresh backgrounds: SetBorder
+    // repaints only on a change, so w counts as focused for the call.
+    ManagedWindow *hilite = Scr.Hilite;
+    Scr.Hilite = w;
+    SetBorder(w, false, true, true, None);
+    Scr.Hilite = hilite;
+    XRaiseWindow(dpy, w->ClientWindow);
+    UnmapIconWindows(w);
+    Broadcast(PKT_DEICONIFY, 3, static_cast<uint32_t>(w->ClientWindow),
+              static_cast<uint32_t>(w->FrameWindow), w->Id);
+  }
+  if (t->Flags & WF_CLICK_TO_FOCUS) FocusOn(t, true);
+  KeepOnTop();
+}
+
+void SetMapStateProp(ManagedWindow *t, int state) {
+  long data[2] = {state, static_cast<long>(t->IconLabelWindow)};
+  XChangeProperty(dpy, t->ClientWindow, _XA_WM_STATE, _XA_WM_STATE, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char *>(data), 2);
+}
+
+TRESK_HANDLER(LoadIconFont) {
+  char *word = nullptr;
+  if (action) GetNextToken(action, &word);
+  XFontStruct *font = GetFontOrFixed(dpy, word ? word : "fixed");
+  if (!font) {
+    tresk_msg(ERR, "LoadIconFont", "Couldn't load font '%s' or 'fixed'\n", word ? word : "");
+    free(word);
+    return;
+  }
+  XFontStruct *old = Scr.IconFont.Font;
+  Scr.IconFont.Font = font;
+  Scr.IconFont.Height = font->ascent + font->descent;
+  Scr.IconFont.Ascent = font->ascent;
+  for (ManagedWindow *t = Scr.WindowList.Next; t; t = t->Next) {
+    RedoIconName(t);
+    if (t->Flags & WF_ICONIFIED) DrawIconWindow(t);
+  }
+  // Every label has been drawn with the new font; the old one is not used again.
+  if (old) XFreeFont(dpy, old);
+  free(word);
+}
