@@ -92,11 +92,19 @@ void InteractiveResize(ManagedWindow *t, XEvent *eventp) {
                    ButtonMotionMask | ExposureMask,
                &ev);
     StashEventTime(&ev);
+    // A release queued behind motions: the newest motion is handled first,
+    // so that a quick drag is not lost, then the release ends the resize.
+    bool release_queued = false;
     if (ev.type == MotionNotify) {
       // Only the newest motion counts; a release ends the search.
-      while (XCheckMaskEvent(dpy, ButtonMotionMask | PointerMotionMask | ButtonReleaseMask, &ev)) {
-        StashEventTime(&ev);
-        if (ev.type == ButtonRelease) break;
+      XEvent next;
+      while (XCheckMaskEvent(dpy, ButtonMotionMask | PointerMotionMask | ButtonReleaseMask, &next)) {
+        StashEventTime(&next);
+        if (next.type == ButtonRelease) {
+          release_queued = true;
+          break;
+        }
+        ev = next;
       }
     }
     if (ev.type == KeyPress) Keyboard_shortcuts(&ev, ButtonRelease);
@@ -124,6 +132,7 @@ void InteractiveResize(ManagedWindow *t, XEvent *eventp) {
         rs.dragx -= dx;
         rs.dragy -= dy;
         DoResize(x, y, t);
+        if (release_queued) finished = true;
         break;
       }
       default:

@@ -153,9 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MoveTest, KeysSteerThePointerAndReturnEndsTheMove) {
   Start("");
   Window w = MapFramed(At(100, 100, 150, 100), "the client");
-  MovePointer(D(), 300, 300);
-  // From a module: no button is held, the move follows the pointer and keys.
-  probe_.Send("!window " + Hex(w) + " Move");
+  FramePieces p = PiecesOf(client(), w);
+  const RootRect start = p.frame_rect;
+  const Point grab = p.TitleMiddle();
+  MovePointer(D(), grab.x, grab.y);
+  PressButton(D(), 1);
   ASSERT_TRUE(WaitInteractive("the move"));
   const Point p0 = PointerAt();
 
@@ -178,12 +180,13 @@ TEST_F(MoveTest, KeysSteerThePointerAndReturnEndsTheMove) {
   TypeKey(D(), XK_Up, {XK_Control_L});
   EXPECT_TRUE(WaitFor(D(), [&] { return PointerAt().y == p0.y + 99; }, kWaitTimeout,
                       "Control-Up moving the pointer by 1"));
+  // The frame followed the pointer (a small window moves opaquely).
+  EXPECT_TRUE(WaitFrameAt(w, start.x + 1, start.y + 99, "the frame following the keys"));
 
   TypeKey(D(), XK_Return);
   ASSERT_TRUE(WaitInteractiveOver("the move"));
-  // A module's move starts with the pointer at the frame's corner.
-  EXPECT_TRUE(WaitFrameAt(w, p0.x + 1, p0.y + 99, "the frame at the pointer after Return"));
-  EXPECT_TRUE(probe_.RoundTrip());
+  ReleaseButton(D(), 1);
+  EXPECT_TRUE(WaitFrameAt(w, start.x + 1, start.y + 99, "the frame where Return left it"));
 }
 
 }  // namespace

@@ -58,6 +58,20 @@ class InteractiveTest : public WmTest {
     XTestGrabControl(watch_, True);
     XSelectInput(watch_, DefaultRootWindow(watch_), SubstructureNotifyMask);
     XSync(watch_, False);
+    geometry_id_ = FindGeometryWindow();
+    ASSERT_NE(geometry_id_, static_cast<Window>(None)) << "the manager's geometry window";
+  }
+
+  // The geometry window: the drawing override-redirect child of the root that
+  // start-up centres on the screen (menus and pan frames are elsewhere or
+  // input-only).
+  Window FindGeometryWindow() {
+    for (Window child : client().Children(client().Root())) {
+      auto a = client().Attributes(child);
+      if (!a || !a->override_redirect || a->c_class != InputOutput) continue;
+      if (a->x == 1024 / 2 - a->width / 2 && a->y == 768 / 2 - a->height / 2) return child;
+    }
+    return None;
   }
 
   void TearDown() override {
@@ -100,7 +114,7 @@ class InteractiveTest : public WmTest {
     XEvent ev;
     bool ok = WaitForEvent(
         watch_,
-        [](const XEvent& e) { return e.type == MapNotify && e.xmap.override_redirect; },
+        [&](const XEvent& e) { return e.type == MapNotify && e.xmap.window == geometry_id_; },
         kWaitTimeout, "the geometry window of " + what + " mapped", &ev);
     geometry_ = ok ? ev.xmap.window : None;
     return ok;
@@ -120,7 +134,7 @@ class InteractiveTest : public WmTest {
     while (XPending(watch_) > 0) {
       XEvent e;
       XNextEvent(watch_, &e);
-      if (e.type == MapNotify && e.xmap.override_redirect) shown = true;
+      if (e.type == MapNotify && e.xmap.window == geometry_id_) shown = true;
     }
     return shown;
   }
@@ -154,6 +168,7 @@ class InteractiveTest : public WmTest {
   ProbeModule probe_{"probe"};
   Display* watch_ = nullptr;  // sees the geometry window come and go
   Window geometry_ = None;
+  Window geometry_id_ = None;  // the manager's geometry window
 };
 
 // A spec with the given size and a user-given position.
