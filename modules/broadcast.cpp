@@ -173,6 +173,10 @@ void DeleteQueueBuff(int module) {
 
 void FlushQueue(int module) {
   if (!ValidSlot(module) || pipeOn[module] <= 0 || writePipes[module] < 0) return;
+  // What a module hears (a command's PKT_COMMAND_DONE, a new page) must not
+  // overtake the X requests that made it so: a module that looks at the
+  // screen after the packet would see the old state.
+  if (dpy != nullptr) XFlush(dpy);
   while (pipeQueue[module] != nullptr) {
     PacketQueueItem *item = pipeQueue[module];
     // MSG_NOSIGNAL: a module that has gone shows as EPIPE here, not as a signal.
