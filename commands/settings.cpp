@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "commands/tokenizer.h"
 #include "core/diagnostics.h"
@@ -43,8 +44,28 @@ std::string RealDirectory(const char *path) {
   return result;
 }
 
+// The real directory of the running program, "" when it cannot be found.
+const std::string &ProgramDirectory() {
+  static const std::string dir = [] {
+    std::string exe = RealDirectory("/proc/self/exe");
+    size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+  }();
+  return dir;
+}
+
+// An installed file or directory: the one at relative from the program's
+// directory when it exists (the installation may have been put under another
+// prefix than the configured one), else the configured absolute path.
+std::string InstalledPath(const char *relative, const char *absolute) {
+  std::string beside = PathBesideProgram(ProgramDirectory(), relative);
+  if (!beside.empty() && access(beside.c_str(), F_OK) == 0) return beside;
+  return absolute;
+}
+
 char *DefaultModulePath() {
-  std::string path = RunningFromBuildTree() ? TRESK_BUILD_MODULE_DIR : TRESK_MODULE_DIR;
+  std::string path = RunningFromBuildTree() ? std::string(TRESK_BUILD_MODULE_DIR)
+                                            : InstalledPath(TRESK_MODULE_DIR_FROM_BIN, TRESK_MODULE_DIR);
   path += ":./";
   char *copy = static_cast<char *>(safemalloc(static_cast<int>(path.size() + 1)));
   memcpy(copy, path.c_str(), path.size() + 1);
@@ -87,17 +108,43 @@ char *exec_shell_name = default_shell;
 // programs in TRESK_BUILD_BIN_DIR and installs nothing there.
 bool RunningFromBuildTree() {
   static const bool in_build_tree = [] {
-    std::string exe = RealDirectory("/proc/self/exe");
     std::string bin = RealDirectory(TRESK_BUILD_BIN_DIR);
-    if (exe.empty() || bin.empty()) return false;
-    size_t slash = exe.rfind('/');
-    return slash != std::string::npos && exe.substr(0, slash) == bin;
+    return !ProgramDirectory().empty() && !bin.empty() && ProgramDirectory() == bin;
   }();
   return in_build_tree;
 }
 
 const char *SystemRcPath() {
-  return RunningFromBuildTree() ? TRESK_BUILD_SYSTEM_RC : TRESK_SYSTEM_RC;
+  static const std::string path = RunningFromBuildTree()
+                                      ? std::string(TRESK_BUILD_SYSTEM_RC)
+                                      : InstalledPath(TRESK_SYSTEM_RC_FROM_BIN, TRESK_SYSTEM_RC);
+  return path.c_str();
+}
+
+std::string PathBesideProgram(const std::string &program_dir, const char *relative) {
+  if (program_dir.empty() || relative == nullptr || *relative == '\0') return "";
+  if (*relative == '/') return relative;
+  // Join and fold "dir/.." pairs, so that messages show a plain path.
+  std::vector<std::string> parts;
+  auto add = [&parts](const std::string &path) {
+    size_t start = 0;
+    while (start <= path.size()) {
+      size_t end = path.find('/', start);
+      if (end == std::string::npos) end = path.size();
+      std::string part = path.substr(start, end - start);
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!part.empty() && part != ".") {
+        parts.push_back(part);
+      }
+      start = end + 1;
+    }
+  };
+  add(program_dir);
+  add(relative);
+  std::string result;
+  for (const std::string &part : parts) result += "/" + part;
+  return result.empty() ? "/" : result;
 }
 
 int EdgeScrollStep(int value, int unit, bool *wrap) {

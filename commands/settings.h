@@ -5,6 +5,8 @@
 // arithmetic is in pure helpers here so that it can be tested alone.
 #pragma once
 
+#include <string>
+
 #include "commands/functions.h"
 
 // Colon-separated directory lists, possibly empty, never null. PixmapPath
@@ -22,8 +24,16 @@ extern char *exec_shell_name;
 bool RunningFromBuildTree();
 
 // The system configuration file read when the first configuration read
-// fails: the installed one, or the source tree's when RunningFromBuildTree.
+// fails: the source tree's when RunningFromBuildTree; otherwise the one
+// installed beside the program (TRESK_SYSTEM_RC_FROM_BIN from its directory)
+// when it exists, else the configured TRESK_SYSTEM_RC. The default ModulePath
+// chooses its module directory the same way.
 const char *SystemRcPath();
+
+// relative (a path such as "../share/treskvane/x") joined to the absolute
+// directory program_dir with "." and ".." folded away; an absolute relative
+// is returned as it is, and "" when program_dir or relative is empty.
+std::string PathBesideProgram(const std::string &program_dir, const char *relative);
 
 // One EdgeScroll value (value and unit as GetTwoArguments gives them): a
 // value of 1000 or more is divided by 1000 and asks for wrapping (*wrap set);

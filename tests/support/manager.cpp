@@ -66,7 +66,7 @@ Manager::~Manager() {
 }
 
 void Manager::Start(ManagerOptions options) {
-  std::string program = Program();
+  std::string program = options.program.empty() ? Program() : options.program;
   if (access(program.c_str(), X_OK) != 0) {
     ADD_FAILURE() << "the manager was not built: " << program << " is missing";
     throw std::runtime_error("no " + program);

@@ -57,6 +57,9 @@ struct ManagerOptions {
   // its Module line is appended to config, and readiness then also waits for
   // its first answered round trip (module commands run only in the main loop).
   ProbeModule* probe = nullptr;
+  // The program to run instead of the built one (Program()), e.g. an
+  // installed copy.
+  std::string program;
 };
 
 class Manager {

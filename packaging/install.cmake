@@ -1,0 +1,43 @@
+# install.cmake: what "cmake --install" puts beside the programs (manual
+# pages, the X session file, the documentation and example configuration)
+# and the Debian package CPack makes from the same install rules. The
+# programs, TreskChat and system.treskvanerc have their rules with their
+# targets; every DESTINATION here is relative to the install prefix.
+
+install(FILES docs/man/treskvane.1 docs/man/TreskChat.1 docs/man/wallset.1
+        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+# Display managers list the sessions found in share/xsessions.
+install(FILES packaging/treskvane.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/xsessions")
+install(FILES README.md docs/example.treskvanerc docs/sample.treskvanerc
+        DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
+# cpack -G DEB (in the build directory) after a build. The package installs
+# under /usr; the programs find their modules and system file relative to
+# their own directory, so the configured prefix does not matter.
+set(CPACK_PACKAGE_NAME "treskvane")
+set(CPACK_PACKAGE_VENDOR "The Treskvane developers")
+set(CPACK_PACKAGE_CONTACT "Treskvane developers <treskvane@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "reparenting X11 window manager with virtual desks, menus and modules")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Treskvane frames every top-level window with a title bar, title buttons and border handles; it places, moves, resizes, stacks, iconifies and focuses windows, pops up menus and a window list, and keeps a virtual desktop of several desks. It is configured with one line-oriented command language. The package also holds TreskChat, a module into which command lines are typed, and wallset, which sets an XPM image as the root window's background.")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR "DEB")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "x11")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_PROVIDES "x-window-manager")
+# The library dependencies come from dpkg-shlibdeps (libx11-6, libxext6,
+# libxpm4, libc6, libstdc++6...) when it is there; the fixed list otherwise.
+find_program(TRESK_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(TRESK_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libx11-6, libxext6, libxpm4")
+endif()
+# The fonts the manager falls back on ("fixed").
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base, xterm")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "x11-apps")
+include(CPack)
