@@ -334,7 +334,9 @@ TEST_F(FunctionsTest, WindowCommandFromTheRootAsksForAWindow) {
 }
 
 TEST_F(FunctionsTest, StartRestartAndExitFunctionsRun) {
-  auto touch = [&](const std::string& f) { return "Exec touch " + dir_ + "/" + f; };
+  // PipeRead waits for its command: the file exists before the manager goes
+  // on (and before it ends, when the fixture stops everything it started).
+  auto touch = [&](const std::string& f) { return "PipeRead \"touch " + dir_ + "/" + f + "\""; };
   auto exists = [&](const std::string& f) { return access((dir_ + "/" + f).c_str(), F_OK) == 0; };
   const std::string config = "AddToFunc InitFunction \"I\" " + touch("init") + "\n" +
                              "AddToFunc RestartFunction \"I\" " + touch("restart") + "\n" +
