@@ -429,6 +429,8 @@ void Iconify(ManagedWindow *t, int def_x, int def_y) {
       CreateIconWindow(t, t->IconX, t->IconY);
     else
       CreateIconWindow(t, def_x, def_y);
+    // WM_STATE names the icon window, which exists only now.
+    if (t->IconLabelWindow != None) SetMapStateProp(t, IconicState);
   }
   AutoPlace(t);
   t->Flags &= ~WF_ICON_UNMAPPED;
