@@ -249,11 +249,18 @@ ManagedWindow *Circulate(char *action, int direction, char **rest) {
 
 namespace {
 
+// True when rest holds a command (not only white space).
+bool HasCommand(const char *rest) {
+  if (rest == nullptr) return false;
+  while (*rest == ' ' || *rest == '\t' || *rest == '\n') rest++;
+  return *rest != '\0';
+}
+
 // Next and Prev: the command runs on the window found, when there is one.
 void RunOnFound(XEvent *eventp, char *action, int direction, int module) {
   char *rest = nullptr;
   ManagedWindow *found = Circulate(action, direction, &rest);
-  if (found && rest) ExecuteFunction(rest, found, eventp, C_WINDOW, module);
+  if (found && HasCommand(rest)) ExecuteFunction(rest, found, eventp, C_WINDOW, module);
 }
 
 }  // namespace
@@ -278,7 +285,7 @@ TRESK_HANDLER(NoneFunc) {
   (void)context;
   char *rest = nullptr;
   ManagedWindow *found = Circulate(action, 1, &rest);
-  if (!found && rest) ExecuteFunction(rest, nullptr, eventp, C_ROOT, *Module);
+  if (!found && HasCommand(rest)) ExecuteFunction(rest, nullptr, eventp, C_ROOT, *Module);
 }
 
 TRESK_HANDLER(Recapture) {

@@ -273,6 +273,17 @@ TEST_F(FunctionsTest, ArgumentsAreGivenAsDollarDigits) {
   EXPECT_TRUE(WaitLog("=x= w=" + Hex(a) + "\n", "the window id through $$w"));
 }
 
+TEST_F(FunctionsTest, KeyBindingRunsTheImmediateItemsInOrder) {
+  Start("AddToFunc Keyed \"I\" " + Note("one=$0") + "\n+ \"I\" " + Note("two=$1") + "\n" +
+        "Key F6 A A Function Keyed x y\n");
+  ClearLog();
+  MovePointer(D(), 500, 500);
+  TypeKey(D(), XK_F6);
+  EXPECT_TRUE(WaitLog("one=x\ntwo=y\n", "the items of the key's function"));
+  ASSERT_TRUE(probe_.RoundTrip());
+  EXPECT_FALSE(PointerGrabbedByManager()) << "a function of immediate items holds nothing";
+}
+
 TEST_F(FunctionsTest, UnknownFunctionIsReported) {
   Start("");
   wm().AllowStderr("No such function Nosuch");
