@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,33 @@ TEST_F(WmTest, SystemFileReadsWithoutErrors) {
   ManagerOptions o;
   o.config = ReadFile(std::string(TRESK_SOURCE_DIR) + "/system.treskvanerc");
   ASSERT_FALSE(o.config.empty());
+  o.probe = &probe;
+  Manager& wm = StartManager(std::move(o));
+  EXPECT_EQ(wm.CountInStderr("<<ERROR>>"), 0) << wm.Stderr();
+  EXPECT_EQ(wm.CountInStderr("<<WARNING>>"), 0) << wm.Stderr();
+}
+
+// The annotated example, read by the built manager: no error and no warning
+// line. Its start-up function (which starts programs and waits for them) is
+// left out; the rest is read as the file has it.
+TEST_F(WmTest, ExampleFileReadsWithoutErrors) {
+  std::string text = ReadFile(std::string(TRESK_SOURCE_DIR) + "/docs/example.treskvanerc");
+  ASSERT_FALSE(text.empty());
+  std::istringstream in(text);
+  std::string line, config;
+  bool in_init = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("AddToFunc InitFunction", 0) == 0) {
+      in_init = true;
+      continue;
+    }
+    if (in_init && line.rfind("+", 0) == 0) continue;
+    in_init = false;
+    config += line + "\n";
+  }
+  ProbeModule probe("example-probe");
+  ManagerOptions o;
+  o.config = config;
   o.probe = &probe;
   Manager& wm = StartManager(std::move(o));
   EXPECT_EQ(wm.CountInStderr("<<ERROR>>"), 0) << wm.Stderr();
