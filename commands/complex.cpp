@@ -50,11 +50,6 @@ void PressToRelease(XEvent *eventp) {
 }  // namespace
 
 TRESK_HANDLER(add_item_to_func) {
-  (void)eventp;
-  (void)w;
-  (void)tmp_win;
-  (void)context;
-  (void)Module;
   char *name = nullptr;
   char *rest = GetNextToken(action, &name);
   if (name == nullptr) return;
@@ -102,7 +97,6 @@ bool IsClick(int x, int y, long end_mask, XEvent *d) {
 }
 
 TRESK_HANDLER(ComplexFunction) {
-  (void)Module;
   MenuDef *func = FindPopup(action);
   if (func == nullptr) {
     if (!desperate) tresk_msg(ERR, "ComplexFunction", "No such function %s", action ? action : "");

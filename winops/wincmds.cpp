@@ -76,7 +76,6 @@ void DestroyClient(ManagedWindow *t) {
 }  // namespace
 
 TRESK_HANDLER(Maximize) {
-  (void)Module;
   ManagedWindow *t = TargetWindow(eventp, &w, &tmp_win, &context, SELECT);
   if (t == nullptr) return;
   if (!Allowed(F_MAXIMIZE, t)) return;
@@ -107,7 +106,6 @@ TRESK_HANDLER(Maximize) {
 }
 
 TRESK_HANDLER(iconify_function) {
-  (void)Module;
   ManagedWindow *t = TargetWindow(eventp, &w, &tmp_win, &context, SELECT);
   if (t == nullptr) return;
   long n = 0;
@@ -126,8 +124,6 @@ TRESK_HANDLER(iconify_function) {
 }
 
 TRESK_HANDLER(delete_function) {
-  (void)action;
-  (void)Module;
   ManagedWindow *t = TargetWindow(eventp, &w, &tmp_win, &context, DESTROY);
   if (t == nullptr) return;
   if (!Allowed(F_DELETE, t)) return;
@@ -138,8 +134,6 @@ TRESK_HANDLER(delete_function) {
 }
 
 TRESK_HANDLER(destroy_function) {
-  (void)action;
-  (void)Module;
   ManagedWindow *t = TargetWindow(eventp, &w, &tmp_win, &context, DESTROY);
   if (t == nullptr) return;
   if (!Allowed(F_DESTROY, t)) return;
@@ -147,8 +141,6 @@ TRESK_HANDLER(destroy_function) {
 }
 
 TRESK_HANDLER(close_function) {
-  (void)action;
-  (void)Module;
   ManagedWindow *t = TargetWindow(eventp, &w, &tmp_win, &context, DESTROY);
   if (t == nullptr) return;
   if (!Allowed(F_CLOSE, t)) return;
@@ -159,8 +151,6 @@ TRESK_HANDLER(close_function) {
 }
 
 TRESK_HANDLER(stick_function) {
-  (void)action;
-  (void)Module;
   ManagedWindow *t = TargetWindow(eventp, &w, &tmp_win, &context, SELECT);
   if (t == nullptr) return;
   t->Flags ^= WF_STICKY;
@@ -169,12 +159,6 @@ TRESK_HANDLER(stick_function) {
 }
 
 TRESK_HANDLER(refresh_function) {
-  (void)eventp;
-  (void)w;
-  (void)tmp_win;
-  (void)context;
-  (void)action;
-  (void)Module;
   // A window mapped over everything and destroyed at once leaves every
   // window under it with Expose events, so each repaints itself.
   XSetWindowAttributes attributes;
@@ -191,11 +175,6 @@ TRESK_HANDLER(refresh_function) {
 }
 
 TRESK_HANDLER(movecursor) {
-  (void)eventp;
-  (void)w;
-  (void)tmp_win;
-  (void)context;
-  (void)Module;
   int x = 0, y = 0, xunit = Scr.ScreenWidth, yunit = Scr.ScreenHeight;
   if (GetTwoArguments(action, &x, &y, &xunit, &yunit) != 2) x = y = 0;
 
@@ -266,35 +245,20 @@ void RunOnFound(XEvent *eventp, char *action, int direction, int module) {
 }  // namespace
 
 TRESK_HANDLER(NextFunc) {
-  (void)w;
-  (void)tmp_win;
-  (void)context;
   RunOnFound(eventp, action, 1, *Module);
 }
 
 TRESK_HANDLER(PrevFunc) {
-  (void)w;
-  (void)tmp_win;
-  (void)context;
   RunOnFound(eventp, action, -1, *Module);
 }
 
 TRESK_HANDLER(NoneFunc) {
-  (void)w;
-  (void)tmp_win;
-  (void)context;
   char *rest = nullptr;
   ManagedWindow *found = Circulate(action, 1, &rest);
   if (!found && HasCommand(rest)) ExecuteFunction(rest, nullptr, eventp, C_ROOT, *Module);
 }
 
 TRESK_HANDLER(Recapture) {
-  (void)eventp;
-  (void)w;
-  (void)tmp_win;
-  (void)context;
-  (void)action;
-  (void)Module;
   Window root, parent;
   Window *children = nullptr;
   unsigned int nchildren = 0;
