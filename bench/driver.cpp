@@ -711,10 +711,14 @@ void ScenarioBurst() {
   Memory("empty");
   CreateWindows(opt.n);
   Traffic t_map = traffic;
+  CpuSample c_map = ReadCpu();
   double map_ms = MapBurst();
   Result("map_ms", map_ms);
   auto t_idle = Clock::now();
-  if (managed) Result("map_idle_ms", map_ms + WaitIdle(t_idle));
+  if (managed) {
+    Result("map_idle_ms", map_ms + WaitIdle(t_idle));
+    Result("map_cpu_ms", (ReadCpu().ns - c_map.ns) / 1e6);
+  }
   PrintTraffic("map", t_map, opt.n);
   VerifyViewable("map-burst");
   Memory("mapped");
@@ -722,16 +726,20 @@ void ScenarioBurst() {
   if (managed && opt.modules > 0) {
     int n = static_cast<int>(wins.size());
     ResetCounts();
+    CpuSample c0 = ReadCpu();
     auto t0 = Clock::now();
     ToModule(0, "Desk 0 1");
     PumpOrFail([&] { return frame_unmap_count >= n; }, "every frame unmapped after Desk 0 1");
     Result("desk_out_ms", MsSince(t0));
     WaitIdle(Clock::now());
+    Result("desk_out_cpu_ms", (ReadCpu().ns - c0.ns) / 1e6);
+    CpuSample c1 = ReadCpu();
     auto t1 = Clock::now();
     ToModule(0, "Desk 0 0");
     PumpOrFail([&] { return frame_map_count >= n; }, "every frame mapped after Desk 0 0");
     Result("desk_in_ms", MsSince(t1));
     WaitIdle(Clock::now());
+    Result("desk_in_cpu_ms", (ReadCpu().ns - c1.ns) / 1e6);
   } else if (!managed) {
     int n = static_cast<int>(wins.size());
     ResetCounts();
@@ -761,9 +769,13 @@ void ScenarioBurst() {
   }
 
   Traffic t_unmap = TrafficNow();
+  CpuSample c_unmap = ReadCpu();
   double unmap_ms = UnmapBurst();
   Result("unmap_ms", unmap_ms);
-  if (managed) WaitIdle(Clock::now());
+  if (managed) {
+    WaitIdle(Clock::now());
+    Result("unmap_cpu_ms", (ReadCpu().ns - c_unmap.ns) / 1e6);
+  }
   PrintTraffic("unmap", t_unmap, opt.n);
   Memory("released");
 }
@@ -817,6 +829,7 @@ void ScenarioStartup() {
   Result("startup_ms", MsSince(t0));
   VerifyViewable("startup-capture");
   WaitIdle(Clock::now());
+  Result("startup_cpu_ms", ReadCpu().ns / 1e6);
   Memory("startup");
 }
 
@@ -880,6 +893,7 @@ void ScenarioMove() {
 // runs opt.modules bench modules; until every module has the last move's
 // configuration packet.
 void ScenarioFanout() {
+  if (managed && opt.modules == 0) Fail("the module fan-out needs --modules");
   StartManager();
   WaitManagerReady();
   CreateWindows(1, 100, 80);

@@ -40,6 +40,7 @@ if [ -z "$build" ]; then
     if [ -x "$b/bin/treskvane" ] && [ -x "$b/bin/tresk_bench" ]; then build="$b"; break; fi
   done
 fi
+build="$(cd "$build" 2>/dev/null && pwd)" || { echo "run.sh: no build tree (give --build DIR)" >&2; exit 2; }
 bin="$build/bin"
 for p in treskvane tresk_bench tresk_benchmod; do
   if [ ! -x "$bin/$p" ]; then echo "run.sh: $bin/$p is missing (build the tree first)" >&2; exit 2; fi
@@ -74,7 +75,8 @@ for p in "${peers[@]+"${peers[@]}"}"; do
 done
 
 # The cases: NAME|driver arguments|bench modules for treskvane|who runs it
-# (all: floor and managers; managers: not the floor; treskvane: modules needed).
+# (all: floor and managers; managers: not the floor; floor+treskvane: modules
+# needed, which peers do not have).
 cases=()
 if [ "$smoke" = 1 ]; then
   cases+=("burst-20|--scenario burst --n 20|1|all")
@@ -88,7 +90,7 @@ else
   cases+=("startup-200|--scenario startup --n 200|1|all")
   cases+=("startup-1000|--scenario startup --n 1000|1|all")
   cases+=("move-1000|--scenario move --motions 1000|1|all")
-  cases+=("fanout-10|--scenario fanout --modules 10 --moves 1000|10|treskvane")
+  cases+=("fanout-10|--scenario fanout --modules 10 --moves 1000|10|floor+treskvane")
   cases+=("idle-10s|--scenario idle --n 200 --idle 10|1|managers")
 fi
 
@@ -151,7 +153,7 @@ for rep in $(seq 1 "$reps"); do
       wm="${wm_names[$i]}"
       case "$who" in
         managers) [ "$wm" = floor ] && continue ;;
-        treskvane) [ "$wm" = treskvane ] || continue ;;
+        floor+treskvane) [ "$wm" = floor ] || [ "$wm" = treskvane ] || continue ;;
       esac
       run_one "$rep" "$name" "$args" "$modules" "$i"
       total=$((total + 1))
