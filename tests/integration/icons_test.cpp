@@ -11,12 +11,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -606,6 +608,124 @@ TEST_F(IconsTest, IconFontSetsTheLabelHeight) {
   Window label = LabelOf(w);
   EXPECT_TRUE(WaitFor(D(), [&] { return client().RootGeometry(label).value_or(RootRect{}).height == kLabelH; },
                       kWaitTimeout, "the label redrawn in 'fixed'"));
+}
+
+// The 16 x 16 one-plane icon pixmap the label cases use; the caller frees it.
+Pixmap OnesBitmap(Display *d, Window root) {
+  Pixmap pm = XCreatePixmap(d, root, 16, 16, 1);
+  GC gc = XCreateGC(d, pm, 0, nullptr);
+  XSetForeground(d, gc, 1);
+  XFillRectangle(d, pm, gc, 0, 0, 16, 16);
+  XFreeGC(d, gc);
+  return pm;
+}
+
+struct TitleCase {
+  const char *what;
+  const char *style;
+  bool picture;
+  bool label;
+  int width, height;  // of the whole icon, as PKT_ICONIFY gives it
+};
+
+class IconTitle : public IconsTest, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(IconTitle, TheLabelIsLeftOutOnlyBesideAPicture) {
+  const TitleCase &c = GetParam();
+  Start(c.style);
+  Pixmap pm = OnesBitmap(D(), client().Root());
+  WindowSpec spec = Placed(300, 200, 200, 100);
+  if (c.picture) {
+    XWMHints h{};
+    h.flags = IconPixmapHint;
+    h.icon_pixmap = pm;
+    spec.hints = h;
+  }
+  Window w = Mapped("titled", spec);
+  size_t mark = probe_.Mark();
+  ASSERT_TRUE(Run("Iconify", w));
+  auto p = WaitIconify(mark, w);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->width, c.width) << c.what;
+  EXPECT_EQ(p->height, c.height) << c.what;
+  ASSERT_TRUE(WaitState(w, IconicState, c.what));
+  const Window label = LabelOf(w);
+  EXPECT_EQ(label != None, c.label) << c.what;
+  if (c.picture) {
+    EXPECT_TRUE(WaitFor(D(), [&] { return WindowAt(p->x, p->y, label) != None; }, kWaitTimeout, "the picture"));
+  }
+  if (c.label) {
+    EXPECT_TRUE(WaitFor(D(), [&] { return client().Viewable(label); }, kWaitTimeout, "the label"));
+  }
+  XFreePixmap(D(), pm);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IconTitle,
+    ::testing::Values(TitleCase{"a picture and a label", "", true, true, 20, 20 + kLabelH},
+                      TitleCase{"NoIconTitle beside a picture", "Style \"titled\" NoIconTitle\n", true, false, 20, 20},
+                      TitleCase{"NoIconTitle without a picture", "Style \"titled\" NoIconTitle\n", false, true,
+                                6 * kCharW + 6, kLabelH}),
+    [](const auto &info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(IconsTest, NoIconHidesTheWindowWithoutAnIcon) {
+  Start("Style \"iconless\" NoIcon\n");
+  Window w = Mapped("iconless", Placed(300, 200, 200, 100));
+  const Window frame = FrameOf(client(), w);
+  auto viewable = [&] {
+    std::vector<Window> out;
+    for (Window c : client().StackingOrder())
+      if (client().Viewable(c)) out.push_back(c);
+    return out;
+  };
+  std::vector<Window> before = viewable();
+  before.erase(std::remove(before.begin(), before.end(), frame), before.end());
+  ASSERT_TRUE(Run("Iconify", w));
+  ASSERT_TRUE(WaitState(w, IconicState, "NoIcon"));
+  EXPECT_FALSE(client().Viewable(frame));
+  ASSERT_TRUE(probe_.RoundTrip());
+  EXPECT_EQ(LabelOf(w), None);
+  EXPECT_EQ(viewable(), before) << "nothing new on the screen";
+  ASSERT_TRUE(Run("Iconify", w));
+  EXPECT_TRUE(WaitState(w, NormalState, "back"));
+}
+
+TEST_F(IconsTest, AnXpmWithTransparentPixelsMakesAShapedIcon) {
+  // Opaque corners keep the shape's extents at the full 8 x 8.
+  WriteFile(dir_ + "/holes.xpm",
+            "/* XPM */\nstatic char *holes[] = {\n\"8 8 2 1\",\n\"g c #00ff00\",\n\". c None\",\n"
+            "\"g......g\",\n\"........\",\n\"..gggg..\",\n\"..gggg..\",\n"
+            "\"..gggg..\",\n\"..gggg..\",\n\"........\",\n\"g......g\"};\n");
+  Start("PixmapPath " + dir_ + "\nStyle \"holey\" Icon holes.xpm\n");
+  Window w = Mapped("holey", Placed(300, 200, 200, 100));
+  size_t mark = probe_.Mark();
+  ASSERT_TRUE(Run("Iconify", w));
+  auto p = WaitIconify(mark, w);
+  ASSERT_TRUE(p);
+  Window picture = None;
+  ASSERT_TRUE(WaitFor(D(), [&] { return (picture = WindowAt(p->x, p->y, LabelOf(w))) != None; }, kWaitTimeout,
+                      "the icon picture window"));
+  Bool bounding = False, clip = False;
+  int xb, yb, xc, yc;
+  unsigned wb, hb, wc, hc;
+  ASSERT_TRUE(XShapeQueryExtents(D(), picture, &bounding, &xb, &yb, &wb, &hb, &clip, &xc, &yc, &wc, &hc));
+  EXPECT_TRUE(bounding) << "the picture window takes the image's shape";
+  EXPECT_EQ(xb, 2);
+  EXPECT_EQ(yb, 2);
+  EXPECT_EQ(wb, 8u);
+  EXPECT_EQ(hb, 8u);
+}
+
+TEST_F(IconsTest, AClientMappingItsIconifiedWindowBringsItBack) {
+  Start();
+  Window w = Mapped("remap", Placed(300, 200, 200, 100));
+  ASSERT_TRUE(Run("Iconify", w));
+  ASSERT_TRUE(WaitState(w, IconicState, "iconified"));
+  const Window label = LabelOf(w);
+  client().Map(w);
+  ASSERT_TRUE(WaitState(w, NormalState, "after the client mapped it"));
+  EXPECT_TRUE(WaitFramed(client(), w, "remap"));
+  EXPECT_TRUE(WaitFor(D(), [&] { return !client().Viewable(label); }, kWaitTimeout, "the icon hidden"));
 }
 
 }  // namespace
