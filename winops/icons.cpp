@@ -315,6 +315,8 @@ void DrawIconWindow(ManagedWindow *t) {
 
   // Only the manager's own picture window is painted; a client paints its own.
   if (t->IconImageWindow != None && (t->Flags & WF_ICON_OURS)) {
+    // Row and column 0 are never drawn on: they show the new background.
+    XClearWindow(dpy, t->IconImageWindow);
     if (!(t->Flags & WF_SHAPED_ICON))
       RelieveWindow(t, t->IconImageWindow, 0, 0, t->IconImageWidth, t->IconImageHeight, relief,
                     shadow, 15);
