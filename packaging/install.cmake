@@ -8,7 +8,7 @@ install(FILES docs/man/treskvane.1 docs/man/TreskChat.1 docs/man/wallset.1
         DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 # Display managers list the sessions found in share/xsessions.
 install(FILES packaging/treskvane.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/xsessions")
-install(FILES README.md docs/example.treskvanerc docs/sample.treskvanerc
+install(FILES README.md docs/example.treskvanerc
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 # cpack -G DEB (in the build directory) after a build. The package installs
