@@ -66,6 +66,18 @@ void FreeWindowRecord(ManagedWindow *t) {
   free(t);
 }
 
+void FreeIconPicture(ManagedWindow *t) {
+  // Only a picture loaded from a file is ours; a client's icon pixmap and
+  // mask belong to the client.
+  if (t->Flags & WF_PIXMAP_OURS) {
+    if (t->IconPixmap != None) XFreePixmap(dpy, t->IconPixmap);
+    if (t->IconMask != None) XFreePixmap(dpy, t->IconMask);
+  }
+  t->IconPixmap = None;
+  t->IconMask = None;
+  t->Flags &= ~WF_PIXMAP_OURS;
+}
+
 void Destroy(ManagedWindow *t) {
   if (!t) return;
   XUnmapWindow(dpy, t->FrameWindow);
@@ -94,8 +106,8 @@ void Destroy(ManagedWindow *t) {
   Forget(t->ParentWindow);
   Forget(t->ClientWindow);
 
+  FreeIconPicture(t);
   if (t->IconLabelWindow != None) {
-    if ((t->Flags & WF_PIXMAP_OURS) && t->IconPixmap != None) XFreePixmap(dpy, t->IconPixmap);
     XDestroyWindow(dpy, t->IconLabelWindow);
     Forget(t->IconLabelWindow);
   }

@@ -20,6 +20,10 @@ void Destroy(ManagedWindow *t);
 // synchronised. Nothing for null or for a client that has gone.
 void RestoreWithdrawnLocation(ManagedWindow *t, bool restart);
 
+// Frees the icon picture and its mask when the manager loaded them (a
+// client's own pixmap is left alone) and clears both fields.
+void FreeIconPicture(ManagedWindow *t);
+
 // Release IconName or Name (each once, whatever it shares with the other
 // names) and set the field empty; FreeWindowNames does both.
 void free_icon_name(ManagedWindow *t);

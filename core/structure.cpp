@@ -336,7 +336,7 @@ void HandlePropertyNotify() {
       }
       t->IconLabelWindow = None;
       t->IconImageWindow = None;
-      t->IconPixmap = None;
+      FreeIconPicture(t);
       if (t->Flags & WF_ICONIFIED) {
         t->Flags &= ~(WF_ICONIFIED | WF_ICON_UNMAPPED);
         CreateIconWindow(t, t->IconX, t->IconY);
