@@ -24,6 +24,7 @@
 #include "core/diagnostics.h"
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/spawn.h"
 #include "core/startup.h"
 #include "lib/safemalloc.h"
 
@@ -72,21 +73,9 @@ FILE *FindConfigFile(const char *name, std::string *opened) {
 FILE *StartPipeCommand(const char *command, pid_t *pid) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return nullptr;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
   char *argv[] = {const_cast<char *>("/bin/sh"), const_cast<char *>("-c"),
                   const_cast<char *>(command), nullptr};
-  int rc = posix_spawn(pid, "/bin/sh", &actions, &attr, argv, environ);
-  posix_spawnattr_destroy(&attr);
-  posix_spawn_file_actions_destroy(&actions);
+  int rc = SpawnProgram("/bin/sh", argv, false, fds[1], pid);
   close(fds[1]);
   if (rc != 0) {
     close(fds[0]);

@@ -22,6 +22,7 @@
 #include "core/diagnostics.h"
 #include "core/events.h"
 #include "core/globals.h"
+#include "core/spawn.h"
 #include "core/startup.h"
 #include "core/unbuilt.h"
 #include "lib/packets.h"
@@ -300,20 +301,8 @@ TRESK_HANDLER(exec_function) {
 
   // The program must not inherit the X connection, a module pipe or a
   // configuration file, whatever flags those descriptors carry.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
-
   pid_t pid;
-  int rc = posix_spawnp(&pid, exec_shell_name, &actions, &attr, argv, environ);
-  posix_spawnattr_destroy(&attr);
-  posix_spawn_file_actions_destroy(&actions);
+  int rc = SpawnProgram(exec_shell_name, argv, true, -1, &pid);
   // The main loop reaps the child when it ends; nothing waits for it here.
   if (rc != 0) tresk_msg(ERR, "exec_function", "cannot start %s: %s", exec_shell_name, strerror(rc));
 }

@@ -24,6 +24,7 @@
 #include "core/diagnostics.h"
 #include "core/events.h"
 #include "core/globals.h"
+#include "core/spawn.h"
 #include "lib/iconfile.h"
 #include "lib/packets.h"
 #include "lib/safemalloc.h"
@@ -285,25 +286,9 @@ namespace {
 
 // Starts path with argv; 0 or the errno of the failed start.
 int SpawnModule(const char *path, char *const argv[], pid_t *pid) {
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  for (int sig : {SIGPIPE, SIGCHLD, SIGINT, SIGHUP, SIGQUIT, SIGTERM, SIGUSR1})
-    sigaddset(&defaults, sig);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  // Only the standard descriptors go to the module, whatever flags the others
-  // carry; the module opens its own socket by number.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  int rc = posix_spawnp(pid, path, &actions, &attr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  return rc;
+  // Only the standard descriptors go to the module; it opens its own socket
+  // by number.
+  return SpawnProgram(path, argv, true, -1, pid);
 }
 
 }  // namespace
