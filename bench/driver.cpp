@@ -52,6 +52,7 @@ struct Options {
   int moves = 1000;
   double idle_seconds = 10;
   bool record = false;
+  bool trickle = false;  // map one window at a time
   int timeout_s = 120;
 };
 
@@ -680,10 +681,19 @@ void Memory(const std::string &key) {
 
 // ---- the scenarios -----------------------------------------------------------
 
-// Maps every window at once; until each is (reparented and) viewable.
+// Maps every window at once; until each is (reparented and) viewable. With
+// --trickle one at a time, each once the one before is viewable.
 double MapBurst() {
   ResetCounts();
   auto t0 = Clock::now();
+  if (opt.trickle) {
+    for (size_t i = 0; i < wins.size(); i++) {
+      XMapWindow(dpy, wins[i].w);
+      XFlush(dpy);
+      PumpOrFail([&] { return ready_count >= static_cast<int>(i + 1); }, "the window to be viewable");
+    }
+    return MsSince(t0);
+  }
   for (Win &w : wins) XMapWindow(dpy, w.w);
   XFlush(dpy);
   PumpOrFail([] { return ready_count >= static_cast<int>(wins.size()); }, "every window to be viewable");
@@ -976,13 +986,14 @@ int main(int argc, char **argv) {
     else if (a == "--idle") opt.idle_seconds = atof(next().c_str());
     else if (a == "--timeout") opt.timeout_s = atoi(next().c_str());
     else if (a == "--record") opt.record = true;
+    else if (a == "--trickle") opt.trickle = true;
     else Fail("unknown argument " + a +
               " (usage: tresk_bench --display :N --scenario burst|storm|startup|move|fanout|idle "
-              "[--wm CMD] [--modules K --fifo-dir DIR] [--n N] [--m M] [--record] ...)");
+              "[--wm CMD] [--modules K --fifo-dir DIR] [--n N] [--m M] [--record] [--trickle] ...)");
   }
   if (opt.display.empty() || opt.scenario.empty()) Fail("--display and --scenario are needed");
+  if (opt.wm.empty()) opt.modules = 0;  // the floor has no manager to start modules
   if (opt.modules > 0 && opt.fifo_dir.empty()) Fail("--modules needs --fifo-dir");
-  if (opt.modules > 0 && opt.wm.empty()) opt.modules = 0;
   managed = !opt.wm.empty();
   signal(SIGPIPE, SIG_IGN);
 

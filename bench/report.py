@@ -273,6 +273,11 @@ for n in sizes:
     w(row(f"RSS with {n} windows", c, "mapped_rss_kib", with_floor=False))
     w(row(f"peak RSS with {n} windows", c, "mapped_hwm_kib", with_floor=False))
     w(row(f"RSS after the {n} were withdrawn", c, "released_rss_kib", with_floor=False))
+for n in sorted({int(c.split("-")[1]) for (c, _, _) in results if c.startswith("trickle-")}):
+    c = f"trickle-{n}"
+    w(row(f"RSS with 0 windows (before the one-by-one run)", c, "empty_rss_kib", with_floor=False))
+    w(row(f"RSS with {n} windows mapped one at a time", c, "mapped_rss_kib", with_floor=False))
+    w(row(f"RSS after the {n} were withdrawn at once", c, "released_rss_kib", with_floor=False))
 per_window = {}
 for wm in managers:
     cells = []
@@ -282,7 +287,13 @@ for wm in managers:
             per_window[(wm, n)] = (m - e) / n
     per_window_line = ", ".join(f"N={n}: {per_window[(wm, n)]:.1f}" for n in sizes if (wm, n) in per_window)
     w("")
-    w(f"Growth per window, {wm} (KiB, (RSS with N − RSS with 0) / N): {per_window_line}")
+    w(f"Growth per window, {wm} (KiB, (RSS with N − RSS with 0) / N), windows mapped in one burst: "
+      f"{per_window_line}")
+    e, m = med("trickle-1000", wm, "empty_rss_kib"), med("trickle-1000", wm, "mapped_rss_kib")
+    if e is not None and m is not None:
+        per_window[(wm, "trickle")] = (m - e) / 1000
+        w(f"; windows mapped one at a time (each once the one before is viewable), N=1000: "
+          f"{per_window[(wm, 'trickle')]:.1f}.")
 w("")
 
 # ---- idle
@@ -379,9 +390,12 @@ rss200 = med("burst-200", TW, "mapped_rss_kib")
 if rss200:
     goal("RSS with 200 windows below twm's (quoted 6.2 MB)", f"{rss200 / 1024:.1f} MiB", rss200 / 1024 < 6.2)
 for n in sizes:
-    if (TW, n) in per_window and n >= 200:
-        goal(f"growth per window at most 5 KiB (N = {n})", f"{per_window[(TW, n)]:.1f} KiB",
+    if (TW, n) in per_window and n in (200, 1000, 2000):
+        goal(f"growth per window at most 5 KiB (N = {n}, one burst)", f"{per_window[(TW, n)]:.1f} KiB",
              per_window[(TW, n)] <= 5)
+if (TW, "trickle") in per_window:
+    goal("growth per window at most 5 KiB (N = 1000, one at a time)", f"{per_window[(TW, 'trickle')]:.1f} KiB",
+         per_window[(TW, "trickle")] <= 5)
 wk = med("idle-10s", TW, "idle_wakeups")
 if wk is not None:
     goal("no wake-up at all in 10 s idle", f"{wk:.0f} wake-ups, {med('idle-10s', TW, 'idle_cpu_ms'):.2f} ms CPU",

@@ -86,6 +86,7 @@ else
   sizes="200 1000"
   [ "$quick" = 0 ] && sizes="100 200 500 1000 1500 2000"
   for n in $sizes; do cases+=("burst-$n|--scenario burst --n $n|1|all"); done
+  cases+=("trickle-1000|--scenario burst --n 1000 --trickle|1|managers")
   cases+=("storm-2000|--scenario storm --m 2000 --others 200|1|all")
   cases+=("startup-200|--scenario startup --n 200|1|all")
   cases+=("startup-1000|--scenario startup --n 1000|1|all")
