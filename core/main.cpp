@@ -190,8 +190,12 @@ int main(int argc, char **argv) {
 
   if (!single_screen) {
     std::string zero = ScreenZero(DisplayString(dpy));
+    // The new connection opens before the old one closes: were we the
+    // server's only client, closing first would reset the server (losing
+    // the root background and every retained resource) or refuse the reopen.
+    Display *screen0 = OpenDisplayOrDie(zero.c_str());
     XCloseDisplay(dpy);
-    dpy = OpenDisplayOrDie(zero.c_str());
+    dpy = screen0;
     Scr.ScreenNumber = 0;
     Scr.ScreenCount = ScreenCount(dpy);
   }
