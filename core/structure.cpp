@@ -158,7 +158,10 @@ void HandleMapNotify() {
 
 void HandleUnmapNotify() {
   const XUnmapEvent &ev = Event.xunmap;
-  if (ev.event != ev.window) return;
+  // The client's own unmap comes on the window itself; the synthetic one a
+  // client sends to the root when it withdraws a window that is not mapped
+  // (an icon's) comes on the root.
+  if (ev.event != ev.window && !(ev.send_event && ev.event == Scr.RootWindow)) return;
   ManagedWindow *t = Tmp_win ? Tmp_win : FindRecord(ev.window);
   if (!t) return;
 

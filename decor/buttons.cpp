@@ -92,6 +92,7 @@ void SetupButtons() {
       {minimize_xpm, 6, "Can't make minimize button"},
   };
   XpmAttributes attr;
+  unsigned width = 0, height = 0;
   for (const Built &b : images) {
     ButtonXpmAttributes(&attr);
     Pixmap pixmap = None, mask = None;
@@ -103,9 +104,12 @@ void SetupButtons() {
     }
     if (mask != None) XFreePixmap(dpy, mask);
     Scr.ButtonPixmaps[b.number - 1] = pixmap;
+    width = attr.width;
+    height = attr.height;
+    XpmFreeAttributes(&attr);
   }
-  Scr.ButtonWidth = static_cast<int>(attr.width) + 3;
-  Scr.ButtonHeight = static_cast<int>(attr.height) + 3;
+  Scr.ButtonWidth = static_cast<int>(width) + 3;
+  Scr.ButtonHeight = static_cast<int>(height) + 3;
 }
 
 TRESK_HANDLER(ButtonStyle) {
@@ -150,6 +154,7 @@ TRESK_HANDLER(ButtonStyle) {
   Scr.ButtonPixmaps[number - 1] = pixmap;
   if (attr.width != 13 || attr.height != 11)
     tresk_msg(ERR, "ButtonStyle", "Warning: XPM file isn't the right size");
+  XpmFreeAttributes(&attr);
   free(path);
 }
 
@@ -218,7 +223,10 @@ TRESK_HANDLER(LoadWindowFont) {
     free(word);
     return;
   }
+  XFontStruct *old = Scr.WindowFont.Font;
   Scr.WindowFont.Font = font;
+  // Any GC still naming the old font keeps it alive in the server.
+  if (old && old != font) XFreeFont(dpy, old);
   Scr.WindowFont.Height = font->ascent + font->descent;
   Scr.WindowFont.Ascent = font->ascent;
   const int old_height = Scr.TitleHeight;

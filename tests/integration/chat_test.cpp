@@ -252,6 +252,13 @@ struct ChatFont {
     h = ascent + descent;
     w10 = XTextWidth(font, "MMMMMMMMMM", 10);
   }
+  // Only the client-side record is freed: the display may be closed by now,
+  // and the server drops the font with the connection.
+  ~ChatFont() {
+    if (font) XFreeFontInfo(nullptr, font, 1);
+  }
+  ChatFont(const ChatFont&) = delete;
+  ChatFont& operator=(const ChatFont&) = delete;
   int Width() const { return 8 * w10; }
   int Height() const { return 3 * h + 8; }
   int Baseline(int line) const { return ascent + 2 + (line - 1) * (h + 2); }
