@@ -287,13 +287,17 @@ int UpdateMenu(int ignore_first_release) {
     NextMenuEvent(&Event);
     StashEventTime(&Event);
     if (Event.type == MotionNotify) {
-      // Only the newest position matters; a release ends the compression.
+      // Only the newest of the motions queued in a row picks the item, but
+      // each of them counts for having moved away; a press, release or key
+      // behind them is handled next, in its order.
+      if (abs(Event.xmotion.x_root - x0) > 3 && abs(Event.xmotion.y_root - y0) > 3)
+        mouse_moved = 1;
       XEvent next;
-      while (XCheckMaskEvent(dpy, ButtonMotionMask | PointerMotionMask | ButtonReleaseMask,
-                             &next)) {
+      while (NextQueuedMotion(&next)) {
         Event = next;
         StashEventTime(&Event);
-        if (Event.type == ButtonRelease) break;
+        if (abs(Event.xmotion.x_root - x0) > 3 && abs(Event.xmotion.y_root - y0) > 3)
+          mouse_moved = 1;
       }
     }
     if (Event.type == KeyPress) menuShortcuts(&Event);

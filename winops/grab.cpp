@@ -36,6 +36,34 @@ void UngrabEm() {
   XSync(dpy, False);
 }
 
+namespace {
+
+// XCheckIfEvent predicate of NextQueuedMotion: true for a motion, until the
+// scan meets a button or key event (the state lives in *arg).
+Bool MotionBeforeOtherInput(Display *, XEvent *e, XPointer arg) {
+  bool *blocked = reinterpret_cast<bool *>(arg);
+  if (*blocked) return False;
+  switch (e->type) {
+    case MotionNotify:
+      return True;
+    case ButtonPress:
+    case ButtonRelease:
+    case KeyPress:
+    case KeyRelease:
+      *blocked = true;
+      return False;
+    default:
+      return False;
+  }
+}
+
+}  // namespace
+
+bool NextQueuedMotion(XEvent *ev) {
+  bool blocked = false;
+  return XCheckIfEvent(dpy, ev, MotionBeforeOtherInput, reinterpret_cast<XPointer>(&blocked));
+}
+
 void Keyboard_shortcuts(XEvent *ev, int ReturnEvent) {
   int step = Scr.MenuEntryHeight;
   if (ev->xkey.state & ControlMask) step = 1;

@@ -115,11 +115,12 @@ void moveLoop(ManagedWindow *t, int XOffset, int YOffset, int Width, int Height,
     StashEventTime(&ev);
 
     if (ev.type == MotionNotify) {
-      // Only the newest motion counts; a press or key behind it ends the search.
-      while (XCheckMaskEvent(dpy, PointerMotionMask | ButtonMotionMask | ButtonPressMask | KeyPressMask,
-                             &ev)) {
-        StashEventTime(&ev);
-        if (ev.type != MotionNotify) break;
+      // Only the newest of the motions queued in a row counts; a press,
+      // release or key behind them is handled next, in its order.
+      XEvent next;
+      while (NextQueuedMotion(&next)) {
+        StashEventTime(&next);
+        ev = next;
       }
     }
     if (ev.type == KeyPress) Keyboard_shortcuts(&ev, ButtonRelease);

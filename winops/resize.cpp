@@ -92,18 +92,14 @@ void InteractiveResize(ManagedWindow *t, XEvent *eventp) {
                    ButtonMotionMask | ExposureMask,
                &ev);
     StashEventTime(&ev);
-    // A release queued behind motions: the newest motion is handled first,
-    // so that a quick drag is not lost, then the release ends the resize.
-    bool release_queued = false;
-    if (ev.type == MotionNotify) {
-      // Only the newest motion counts; a release ends the search.
+    // Only the newest of the motions queued in a row counts, once an edge is
+    // being dragged; until then every motion is looked at, so that the edge
+    // is the one the pointer crossed however fast it went. A release or key
+    // queued behind the motions is handled next, in its order.
+    if (ev.type == MotionNotify && (rs.xmotion != 0 || rs.ymotion != 0)) {
       XEvent next;
-      while (XCheckMaskEvent(dpy, ButtonMotionMask | PointerMotionMask | ButtonReleaseMask, &next)) {
+      while (NextQueuedMotion(&next)) {
         StashEventTime(&next);
-        if (next.type == ButtonRelease) {
-          release_queued = true;
-          break;
-        }
         ev = next;
       }
     }
@@ -132,7 +128,6 @@ void InteractiveResize(ManagedWindow *t, XEvent *eventp) {
         rs.dragx -= dx;
         rs.dragy -= dy;
         DoResize(x, y, t);
-        if (release_queued) finished = true;
         break;
       }
       default:
