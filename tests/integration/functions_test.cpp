@@ -130,6 +130,8 @@ TEST_F(FunctionsTest, ClickOnTheTitleRaisesThenLowers) {
   Window b = Mapped("b", 150, 130);
   ASSERT_TRUE(WaitFor(D(), [&] { return FrameOrder(client(), {a, b}) == std::vector<Window>{a, b}; },
                       kWaitTimeout, "b mapped above a"));
+  // The packets of the mappings (b's raise among them) are in before the mark.
+  ASSERT_TRUE(probe_.RoundTrip());
   const RootRect before = FrameRect(a);
   const Point title = PiecesOf(client(), a).TitleMiddle();
   size_t mark = probe_.Mark();

@@ -105,6 +105,9 @@ TEST_F(MoveTest, EscapePutsTheWindowBack) {
     ASSERT_TRUE(WaitInteractiveOver("the move"));
     ReleaseButton(D(), 1);
     EXPECT_TRUE(WaitFrameAt(w, start.x, start.y, "the frame back where it was"));
+    // The next press only once the manager saw this button up (it answers
+    // its module back in its event loop), or it is taken for this one held.
+    ASSERT_TRUE(probe_.RoundTrip()) << "the manager back in its event loop after the move";
   }
 }
 

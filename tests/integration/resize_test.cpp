@@ -35,6 +35,10 @@ class ResizeTest : public InteractiveTest {
     EXPECT_EQ(FrameRect(w), f) << "only the outline changes during the drag";
     ReleaseButton(D(), 1);
     ASSERT_TRUE(WaitInteractiveOver("the resize"));
+    // The manager answers its module only back in its event loop, once it
+    // saw the buttons up: a next press before that would be taken for the
+    // button of this drag still held.
+    ASSERT_TRUE(probe_.RoundTrip()) << "the manager back in its event loop after the resize";
   }
 
   bool WaitClientSize(Window w, unsigned width, unsigned height, const std::string& what) {
