@@ -113,7 +113,7 @@ w("")
 w("Measured by `bench/run.sh` (the driver `tresk_bench`, one fresh Xvfb 1280x1024x24 per run, the")
 w("manager started with `bench/bench.treskvanerc`: clients give a user position, nothing is placed by hand).")
 w(f"Machine: {machine.get('nproc', '?')} CPUs ({machine.get('cpu', '?')}), {machine.get('memory', '?')} memory,")
-w(f"load average {machine.get('load', '?')} when the report was written. **The machine is shared with other")
+w(f"load averages (1, 5, 15 min) {machine.get('load', '?')}. **The machine is shared with other")
 w("builds and test runs, so the figures are noisy**; compare the ratios to the floor, which is measured in")
 w("the same run, interleaved with the manager runs, rather than the absolute times.")
 w(f"Date {machine.get('date', '?')}, commit {machine.get('commit', '?')}, Xvfb {machine.get('xvfb', '?')}, "
@@ -127,6 +127,8 @@ if not machine.get("peers"):
     w("No other window manager ran in this run (see the README for `--peer`); the peer figures quoted")
     w("in the goals below were measured elsewhere and are listed only for orientation.")
 w("")
+
+intro_end = len(out)
 
 # ---- map-burst and its growth
 sizes = sorted({int(c.split("-")[1]) for (c, _, _) in results if c.startswith("burst-")})
@@ -346,7 +348,8 @@ for tc in tcases:
                 w(f"- {phase}: " + ", ".join(f"{name} {v / per:.2f}".rstrip("0").rstrip(".") for name, v in items))
             w("")
 
-# ---- goals
+# ---- goals (moved up, after the introduction, once written)
+goals_start = len(out)
 w("## Goals")
 w("")
 w("The goals are ratios within one run. Peer figures (twm, icewm, openbox) are quoted from the issue,")
@@ -413,7 +416,11 @@ for tc in tcases:
              f"{t['replies'] / t['per']:.0f} round trips, {t['requests'] / t['per']:.0f} requests", None)
 w("")
 w("A goal missed by a ratio within the spread (min–max) of its cells is within this machine's noise.")
+w("The findings at the end say why a goal is missed and what would close it.")
 w("")
+goals = out[goals_start:]
+del out[goals_start:]
+out[intro_end:intro_end] = goals
 if failed:
     w("## Runs that failed")
     w("")

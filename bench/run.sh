@@ -146,6 +146,7 @@ run_one() {  # rep case_name args modules wm_index
 }
 
 total=0
+load_start="$(cut -d' ' -f1-3 /proc/loadavg)"
 echo "run.sh: $reps repetitions of ${#cases[@]} cases with ${wm_names[*]} (results in $out)" >&2
 for rep in $(seq 1 "$reps"); do
   for c in "${cases[@]}"; do
@@ -186,9 +187,9 @@ fi
   echo "nproc	$(nproc)"
   echo "cpu	$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
   echo "memory	$(free -h | awk '/^Mem:/ {print $2}')"
-  echo "load	$(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "load	$load_start at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end"
   echo "date	$(date -u '+%Y-%m-%d %H:%M UTC')"
-  echo "commit	$(git -C "$src" rev-parse --short HEAD 2>/dev/null || echo unknown)"
+  echo "commit	$(git -C "$src" rev-parse --short HEAD 2>/dev/null || echo unknown) (the tree's commit when the run ended; the binaries are those of $build)"
   echo "xvfb	$(dpkg-query -W -f '${Version}' xvfb 2>/dev/null || echo unknown)"
   echo "reps	$reps"
   echo "peers	${peers[*]+"${peers[*]}"}"
