@@ -284,4 +284,51 @@ TEST_F(DesksTest, RestartKeepsEachWindowOnItsDeskAndTheDeskShown) {
   EXPECT_EQ(client().WmState(a), NormalState);
 }
 
+// A window asking for desk 2 (a "desk" resource in its WM_COMMAND, or a
+// StartsOnDesk style) lives there; capturing it shows desk 2 unless its style
+// says SkipMapping.
+struct StartDeskCase {
+  const char *what;
+  const char *style;
+  std::vector<std::string> command;
+  bool switches;
+};
+
+class StartDeskTest : public DesksTest, public ::testing::WithParamInterface<StartDeskCase> {};
+
+TEST_P(StartDeskTest, WindowLivesOnItsStartDesk) {
+  const StartDeskCase &c = GetParam();
+  Start(c.style);
+  size_t mark = probe_.Mark();
+  WindowSpec spec = Placed(100, 100, 200, 150);
+  spec.name = "w";
+  spec.wm_class = std::make_pair(std::string("w"), std::string("w"));
+  spec.command = c.command;
+  Window w = client().CreateMapped(spec);
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return FrameOf(client(), w) != None; }, kWaitTimeout,
+                      "the window framed"));
+  ASSERT_TRUE(probe_.RoundTrip());
+  auto desks = probe_.LinesOfType(mark, "PKT_NEW_DESK");
+  if (c.switches) {
+    ASSERT_EQ(desks.size(), 1u) << "the screen switches to the window's desk";
+    EXPECT_EQ(desks[0].words[0], 2u);
+    EXPECT_TRUE(WaitFor(client().Dpy(), [&] { return FrameViewable(w); }, kWaitTimeout,
+                        "the window shown on desk 2"));
+  } else {
+    EXPECT_TRUE(desks.empty()) << "SkipMapping keeps the desk shown";
+    EXPECT_FALSE(FrameViewable(w)) << "the window waits on desk 2";
+    ASSERT_TRUE(Run("Desk 0 2"));
+    EXPECT_TRUE(FrameViewable(w)) << "and is there when desk 2 is shown";
+  }
+  EXPECT_EQ(client().WmState(w), NormalState);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartDeskTest,
+    ::testing::Values(
+        StartDeskCase{"xrm", "", {"xterm", "-xrm", "*desk: 2"}, true},
+        StartDeskCase{"StartsOnDesk", "Style \"w\" StartsOnDesk 2\n", {}, true},
+        StartDeskCase{"SkipMapping", "Style \"w\" StartsOnDesk 2, SkipMapping\n", {}, false}),
+    [](const ::testing::TestParamInfo<StartDeskCase> &info) { return info.param.what; });
+
 }  // namespace
