@@ -450,17 +450,61 @@ void menuShortcuts(XEvent *ev) {
   Keyboard_shortcuts(ev, ButtonRelease);
 }
 
+namespace {
+
+constexpr unsigned kAllButtons = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+
+// A press made with no button held: it starts something new, after every
+// button of the finished command went up.
+bool IsFreshPress(const XEvent &e) {
+  return e.type == ButtonPress && (e.xbutton.state & kAllButtons) == 0;
+}
+
+// XCheckIfEvent predicate that takes nothing: it notes in *arg whether a
+// fresh press is queued.
+Bool NoteFreshPress(Display *, XEvent *e, XPointer arg) {
+  if (IsFreshPress(*e)) *reinterpret_cast<bool *>(arg) = true;
+  return False;
+}
+
+bool FreshPressQueued() {
+  bool found = false;
+  XEvent unused;
+  XCheckIfEvent(dpy, &unused, NoteFreshPress, reinterpret_cast<XPointer>(&found));
+  return found;
+}
+
+// XCheckIfEvent predicate: the button and motion events queued before the
+// first fresh press (the state in *arg stops the scan there).
+Bool ButtonEventBeforeFreshPress(Display *, XEvent *e, XPointer arg) {
+  bool *blocked = reinterpret_cast<bool *>(arg);
+  if (*blocked) return False;
+  if (IsFreshPress(*e)) {
+    *blocked = true;
+    return False;
+  }
+  return e->type == ButtonPress || e->type == ButtonRelease || e->type == MotionNotify;
+}
+
+}  // namespace
+
 void WaitForButtonsUp() {
-  constexpr unsigned kButtons = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
-  unsigned mask;
-  do {
+  // A fresh press queued means the buttons went up in between and the one
+  // held now is the user's next click: it is not waited for, nor replayed.
+  for (;;) {
+    if (FreshPressQueued()) break;
     XAllowEvents(dpy, ReplayPointer, CurrentTime);
+    unsigned mask = 0;
     XQueryPointer(dpy, Scr.RootWindow, &JunkRoot, &JunkChild, &JunkX, &JunkY, &JunkX, &JunkY,
                   &mask);
-  } while (mask & kButtons);
+    if (!(mask & kAllButtons) || FreshPressQueued()) break;
+  }
   XSync(dpy, False);
+  // The releases and motions of the finished command go; a next click and
+  // what follows it stay queued for the event loop.
   XEvent ev;
-  while (XCheckMaskEvent(dpy, ButtonPressMask | ButtonReleaseMask | ButtonMotionMask, &ev)) {
+  bool blocked = false;
+  while (XCheckIfEvent(dpy, &ev, ButtonEventBeforeFreshPress, reinterpret_cast<XPointer>(&blocked))) {
     StashEventTime(&ev);
     XAllowEvents(dpy, ReplayPointer, CurrentTime);
   }

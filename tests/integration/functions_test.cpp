@@ -320,12 +320,18 @@ TEST_F(FunctionsTest, EndlessRecursionIsStoppedWithAnError) {
 }
 
 TEST_F(FunctionsTest, WindowCommandFromTheRootAsksForAWindow) {
-  Start("ClickTime 1000\nAddToFunc PickStick \"I\" " + Note("i") + "\n+ \"C\" Stick\n+ \"M\" Stick\n"
+  // Focus follows the pointer: on the root no window has the focus, so the
+  // key's context is the root.
+  Start("ClickTime 1000\nStyle \"*\" MouseFocus\nAddToFunc PickStick \"I\" " + Note("i") + "\n+ \"C\" Stick\n+ \"M\" Stick\n"
         "Key F5 A A Function PickStick\n");
   Window a = Mapped("a", 200, 200);
   Window b = Mapped("b", 500, 200);
   ClearLog();
   MovePointer(D(), 50, 700);  // over the root
+  // The key must go to the root, not to a window still focused: wait until
+  // the root crossing parked the focus.
+  ASSERT_TRUE(WaitFor(D(), [&] { return client().Focus() == wm().FocusPark(); }, kWaitTimeout,
+                      "the focus parked with the pointer on the root"));
   size_t mark = probe_.Mark();
   TypeKey(D(), XK_F5);
   ASSERT_TRUE(WaitLog("i\n", "the immediate item run before the choice"));
