@@ -311,8 +311,12 @@ TEST_F(MenuTest, SeparatorAndSelectedItemColours) {
   ASSERT_EQ(m.size(), 1u);
   const unsigned long grey = Named("grey"), white = Named("white"), black = Named("black");
   EXPECT_TRUE(WaitPixel(m[0].w, 20, kItemOneY + 8, grey, "the menu background"));
-  // The etched separator: a shadow line over a light line.
+  // The etched separator: a shadow line over a light line. The background is
+  // there from the map on; the lines once the manager painted the items.
   auto level = [](unsigned long p) { return static_cast<int>((p >> 16) & 0xff); };
+  EXPECT_TRUE(WaitFor(d, [&] {
+    return Pixel(m[0].w, 20, kSepY + 1) != grey && Pixel(m[0].w, 20, kSepY + 2) != grey;
+  }, kWaitTimeout, "the separator painted"));
   const unsigned long shadow = Pixel(m[0].w, 20, kSepY + 1);
   const unsigned long light = Pixel(m[0].w, 20, kSepY + 2);
   EXPECT_LT(level(shadow), level(grey)) << "shadow line 0x" << std::hex << shadow;
@@ -321,7 +325,10 @@ TEST_F(MenuTest, SeparatorAndSelectedItemColours) {
   // The highlighted item: a black bar with white text.
   MovePointer(d, 202 + 100, 200 + kItemOneY + 8);
   EXPECT_TRUE(WaitPixel(m[0].w, 4, kItemOneY + 8, black, "the bar of the first item"));
-  EXPECT_GT(Count(m[0].w, 12, kItemOneY, 9 * kCharW, kEntry, white), 10) << "white text on the bar";
+  // The bar is filled before its text is drawn.
+  EXPECT_TRUE(WaitFor(d, [&] { return Count(m[0].w, 12, kItemOneY, 9 * kCharW, kEntry, white) > 10; },
+                      kWaitTimeout, "white text on the bar"))
+      << Count(m[0].w, 12, kItemOneY, 9 * kCharW, kEntry, white) << " white pixels";
   EXPECT_EQ(Count(m[0].w, 12, kItemOneY, 9 * kCharW, kEntry, grey), 0) << "no background in the bar";
   // The hot-key underline of "&Touch one" under the T, one pixel below the baseline.
   const int baseline = kItemOneY + 11 + 2;
@@ -505,8 +512,8 @@ TEST_F(MenuTest, MenuColorsAndMenuFont) {
   StartManager("MenuFont no-such-font-anywhere\n"
                "MenuColors black grey white red\n"
                "MenuColors yellow navy\n" + RootMenuConfig(dir_));
-  EXPECT_GE(wm().CountInStderr("can't get font no-such-font-anywhere"), 1)
-      << "an unknown menu font falls back to 'fixed'";
+  EXPECT_TRUE(WaitFor([&] { return wm().CountInStderr("can't get font no-such-font-anywhere") >= 1; },
+                      kWaitTimeout, "the message that an unknown menu font falls back to 'fixed'"));
   Display* d = client().Dpy();
   MovePointer(d, 200, 200);
   TypeKey(d, XK_F2);
@@ -514,11 +521,16 @@ TEST_F(MenuTest, MenuColorsAndMenuFont) {
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].r, (RootRect{202, 200, kRootW, kRootH, 0})) << "laid out in 'fixed'";
   EXPECT_TRUE(WaitPixel(m[0].w, 20, kItemOneY + 1, Named("navy"), "the new background"));
-  EXPECT_GT(Count(m[0].w, 12, kItemOneY, 9 * kCharW, kEntry, Named("yellow")), 10) << "the new text colour";
+  // The background is there from the map on, the text once the item is painted.
+  EXPECT_TRUE(WaitFor(d, [&] { return Count(m[0].w, 12, kItemOneY, 9 * kCharW, kEntry, Named("yellow")) > 10; },
+                      kWaitTimeout, "the first item's text in the new text colour"))
+      << Count(m[0].w, 12, kItemOneY, 9 * kCharW, kEntry, Named("yellow")) << " yellow pixels";
   // Two tokens leave the selected colours as they were.
   MovePointer(d, 202 + 100, 200 + kItemOneY + 8);
   EXPECT_TRUE(WaitPixel(m[0].w, 4, kItemOneY + 8, Named("red"), "the selected bar still red"));
-  EXPECT_GT(Count(m[0].w, 12, kItemOneY, 9 * kCharW, kEntry, Named("white")), 10);
+  EXPECT_TRUE(WaitFor(d, [&] { return Count(m[0].w, 12, kItemOneY, 9 * kCharW, kEntry, Named("white")) > 10; },
+                      kWaitTimeout, "the selected item's text still white"))
+      << Count(m[0].w, 12, kItemOneY, 9 * kCharW, kEntry, Named("white")) << " white pixels";
   TypeKey(d, XK_Escape);
   WaitMenus(0, "the menu closed");
 }
