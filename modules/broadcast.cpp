@@ -89,7 +89,7 @@ void Broadcast(uint32_t event_type, uint32_t num_datum, uint32_t data1, uint32_t
   if (num_datum > 7) num_datum = 7;
   uint32_t packet[HEADER_SIZE + 7];
   int words = BuildPacket(packet, event_type, Stamp(), body, static_cast<int>(num_datum));
-  for (int i = 0; i < npipes; i++) PositiveWrite(i, packet, words * 4);
+  for (int i = 0; i < module_slots_end; i++) PositiveWrite(i, packet, words * 4);
 }
 
 void SendConfig(int module, uint32_t event_type, ManagedWindow *t) {
@@ -105,7 +105,7 @@ void BroadcastConfig(uint32_t event_type, ManagedWindow *t) {
   FillConfigBody(t, body);
   uint32_t packet[CONFIG_PACKET_WORDS];
   int words = BuildPacket(packet, event_type, Stamp(), body, CONFIG_BODY_WORDS);
-  for (int i = 0; i < npipes; i++) PositiveWrite(i, packet, words * 4);
+  for (int i = 0; i < module_slots_end; i++) PositiveWrite(i, packet, words * 4);
 }
 
 void SendName(int module, uint32_t event_type, uint32_t data1, uint32_t data2, uint32_t data3,
@@ -122,7 +122,7 @@ void BroadcastName(uint32_t event_type, uint32_t data1, uint32_t data2, uint32_t
   if (name == nullptr) return;
   int words;
   uint32_t *packet = BuildTextPacket(event_type, Stamp(), data1, data2, data3, name, &words);
-  for (int i = 0; i < npipes; i++) PositiveWrite(i, packet, words * 4);
+  for (int i = 0; i < module_slots_end; i++) PositiveWrite(i, packet, words * 4);
   free(packet);
 }
 

@@ -35,6 +35,7 @@
 extern char **environ;
 
 int npipes = 0;
+int module_slots_end = 0;
 int *readPipes = nullptr;
 int *writePipes = nullptr;
 int *pipeOn = nullptr;
@@ -106,6 +107,7 @@ void initModules() {
   pipeName = static_cast<char **>(safemalloc(sizeof(char *) * npipes));
   pipeQueue = static_cast<PacketQueueItem **>(safemalloc(sizeof(PacketQueueItem *) * npipes));
   slots.assign(npipes, SlotState());
+  module_slots_end = 0;
   for (int i = 0; i < npipes; i++) {
     readPipes[i] = writePipes[i] = -1;
     pipeOn[i] = -1;
@@ -258,6 +260,9 @@ void KillModule(int channel) {
   s.Pid = 0;
   s.Input.clear();
   s.Generation++;
+  while (module_slots_end > 0 && slots[module_slots_end - 1].Listener < 0 &&
+         writePipes[module_slots_end - 1] < 0)
+    module_slots_end--;
 }
 
 void KillModuleByName(const char *name) {
@@ -347,6 +352,7 @@ TRESK_HANDLER(executeModule) {
   SlotState &s = slots[slot];
   s.Listener = fds[0];
   s.Number = temp_pipe_index;
+  if (slot + 1 > module_slots_end) module_slots_end = slot + 1;
   s.Input.clear();
   readPipes[slot] = writePipes[slot] = -1;  // set when the module connects
   pipeOn[slot] = -1;

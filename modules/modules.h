@@ -19,6 +19,9 @@ struct PacketQueueItem;
 constexpr int MODULE_FD_LIMIT = 256;
 
 extern int npipes;
+// One past the highest slot in use (started or connected): the slots from
+// here to npipes are all free, so loops that serve modules stop here.
+extern int module_slots_end;
 extern int *readPipes;    // the module's connection, -1 when none (yet)
 extern int *writePipes;   // the same descriptor; negative for a free slot once connected
 extern int *pipeOn;       // 1 once the module has sent a message, else -1

@@ -74,6 +74,7 @@ class ModuleSlots : public ::testing::Test {
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
     fcntl(sv[0], F_SETFL, O_NONBLOCK);
     readPipes[slot] = writePipes[slot] = sv[0];
+    if (slot + 1 > module_slots_end) module_slots_end = slot + 1;
     pipeOn[slot] = -1;
     PipeMask[slot] = PKT_ALL_TYPES;
     pipeName[slot] = strdup(name);
