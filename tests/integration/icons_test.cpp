@@ -317,9 +317,12 @@ TEST_F(IconsTest, AClientAskingForTheIconicStateIsIconified) {
   XSendEvent(D(), client().Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
   XFlush(D());
   ASSERT_TRUE(WaitState(w, IconicState, "after WM_CHANGE_STATE"));
-  Window label = LabelOf(w);
-  EXPECT_TRUE(WaitFor(D(), [&] { return label != None && client().Viewable(label); }, kWaitTimeout,
-                      "its icon label"));
+  // WM_STATE may say iconic before it names the label: read it again each time.
+  Window label = None;
+  EXPECT_TRUE(WaitFor(D(), [&] {
+    label = LabelOf(w);
+    return label != None && client().Viewable(label);
+  }, kWaitTimeout, "its icon label named in WM_STATE and shown"));
 }
 
 TEST_F(IconsTest, IconsInAnIconBoxArePackedLeftToRightThenDown) {
