@@ -280,7 +280,16 @@ int UpdateMenu(int ignore_first_release) {
   int x0, y0;
   unsigned mask;
   XQueryPointer(dpy, Scr.RootWindow, &JunkRoot, &JunkChild, &x0, &y0, &JunkX, &JunkY, &mask);
-  FindEntry();
+  // The pointer may be on an item with a sub-menu already when this menu
+  // comes up: the sub-menu then runs from here, and when the user finished
+  // the whole interaction in it (chose or escaped), so is this menu.
+  if (FindEntry() == MENU_DONE) {
+    PopDownMenu();
+    ActiveItem = nullptr;
+    ActiveMenu = nullptr;
+    menuFromFrameOrWindowOrTitlebar = 0;
+    return MENU_DONE;
+  }
   MenuEntry *start_item = ActiveItem;
 
   while (true) {
