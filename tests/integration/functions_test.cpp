@@ -154,6 +154,8 @@ TEST_F(FunctionsTest, DragOnTheTitleRaisesThenMoves) {
   Start(kTitleFunction);
   Window a = Mapped("a", 100, 100);
   Window b = Mapped("b", 150, 130);
+  // The packets of the mappings (b's raise among them) are in before the mark.
+  ASSERT_TRUE(probe_.RoundTrip());
   const RootRect before = FrameRect(a);
   const Point title = PiecesOf(client(), a).TitleMiddle();
   size_t mark = probe_.Mark();
