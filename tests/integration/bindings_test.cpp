@@ -353,7 +353,10 @@ TEST_F(BindingsTest, PressedButtonIsDrawnSunkenWhileItsCommandRuns) {
   Window button = p.right[0];
   Display* d = client().Dpy();
   std::vector<unsigned long> raised;
-  // The frame is drawn once its exposures are handled: wait for a steady image.
+  // The frame is drawn once its exposures are handled: the manager answers its
+  // module only after the X events already there (the exposures of the map),
+  // and the image is then taken once it is steady.
+  ASSERT_TRUE(probe_.RoundTrip());
   ASSERT_TRUE(WaitFor(d, [&] {
     std::vector<unsigned long> now = Pixels(d, button);
     bool steady = !now.empty() && now == raised;
