@@ -61,6 +61,14 @@ bool WindowExists(Window w) {
   return XGetGeometry(dpy, w, &root, &x, &y, &width, &height, &bw, &depth) != 0;
 }
 
+bool ChildOfRoot(Window w) {
+  Window root = None, parent = None, *kids = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(dpy, w, &root, &parent, &kids, &n)) return false;
+  if (kids) XFree(kids);
+  return parent == Scr.RootWindow;
+}
+
 // The colormap owner is kept as a record or as a window id.
 [[maybe_unused]] ManagedWindow *ColormapOwner(Window w) {
   if (w == None) return nullptr;
@@ -412,7 +420,9 @@ ManagedWindow *AddWindow(Window w) {
   if (!PlaceWindow(t, style, desk)) return nullptr;
 
   XGrabServer(dpy);
-  if (!WindowExists(w)) {
+  // Gone, or taken away from the root by its client since it asked to be
+  // mapped (a late map request): it is not ours to frame.
+  if (!WindowExists(w) || !ChildOfRoot(w)) {
     FreeWindowRecord(t);
     XUngrabServer(dpy);
     return nullptr;

@@ -38,6 +38,7 @@ void InitEventHandlerJumpTable() {
   EventHandlerJumpTable[VisibilityNotify] = HandleVisibilityNotify;
   EventHandlerJumpTable[DestroyNotify] = HandleDestroyNotify;
   EventHandlerJumpTable[UnmapNotify] = HandleUnmapNotify;
+  EventHandlerJumpTable[ReparentNotify] = HandleReparentNotify;
   EventHandlerJumpTable[MapNotify] = HandleMapNotify;
   EventHandlerJumpTable[MapRequest] = HandleMapRequest;
   EventHandlerJumpTable[ConfigureRequest] = HandleConfigureRequest;

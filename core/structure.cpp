@@ -72,6 +72,14 @@ bool ClientExists(Window w) {
   return XGetGeometry(dpy, w, &root, &x, &y, &width, &height, &bw, &depth) != 0;
 }
 
+bool IsChildOfRoot(Window w) {
+  Window root = None, parent = None, *kids = nullptr;
+  unsigned n = 0;
+  if (w == None || !XQueryTree(dpy, w, &root, &parent, &kids, &n)) return false;
+  if (kids) XFree(kids);
+  return parent == Scr.RootWindow;
+}
+
 bool IsClickToFocus(const ManagedWindow *t) { return t && (t->Flags & WF_CLICK_TO_FOCUS); }
 
 }  // namespace
@@ -178,8 +186,11 @@ void HandleUnmapNotify() {
   if (IsColormapOwner(colormap_win, t)) ForgetColormapOwner(colormap_win);
 
   // The manager hides the structure events of its own unmaps, so an unmap of
-  // a mapped or iconified window is the client withdrawing it.
-  if (!(t->Flags & (WF_MAPPED | WF_ICONIFIED))) return;
+  // a mapped or iconified window is the client withdrawing it. The synthetic
+  // unmap asks for that in any state, also while the manager's own map of the
+  // window is still on its way (its MapNotify not yet seen).
+  const bool withdraw_request = ev.event != ev.window;
+  if (!withdraw_request && !(t->Flags & (WF_MAPPED | WF_ICONIFIED))) return;
 
   XGrabServer(dpy);
   Window child;
@@ -190,10 +201,19 @@ void HandleUnmapNotify() {
     XFlush(dpy);
     return;
   }
-  XEvent reparent;
-  const bool reparented = XCheckTypedWindowEvent(dpy, ev.window, ReparentNotify, &reparent);
+  // Where the window is now (the server is grabbed): still in the frame, or
+  // moved elsewhere by the client itself.
+  Window root = None, parent = None, *kids = nullptr;
+  unsigned nkids = 0;
+  const bool in_frame = XQueryTree(dpy, ev.window, &root, &parent, &kids, &nkids) &&
+                        parent == t->ParentWindow;
+  if (kids) XFree(kids);
   SetMapStateProp(t, WithdrawnState);
-  if (!reparented) {
+  if (in_frame) {
+    // A map of ours may have shown it again after the client's unmap (a map
+    // request served late, a de-iconify): a withdrawn window stays unmapped.
+    XSelectInput(dpy, ev.window, NoEventMask);
+    XUnmapWindow(dpy, ev.window);
     RestoreWithdrawnLocation(t, false);
   } else {
     // The client moved its window elsewhere itself; leave it there.
@@ -201,6 +221,32 @@ void HandleUnmapNotify() {
     if (!(t->Flags & WF_NO_ICON) && t->WmHints && (t->WmHints->flags & IconWindowHint))
       XUnmapWindow(dpy, t->WmHints->icon_window);
   }
+  XRemoveFromSaveSet(dpy, ev.window);
+  XSelectInput(dpy, ev.window, NoEventMask);
+  Destroy(t);
+  Tmp_win = nullptr;
+  XUngrabServer(dpy);
+  XFlush(dpy);
+}
+
+void HandleReparentNotify() {
+  const XReparentEvent &ev = Event.xreparent;
+  if (ev.event != ev.window) return;
+  ManagedWindow *t = FindRecord(ev.window);
+  // Our own reparenting (into the frame, or back to the root with the record
+  // gone) is no news.
+  if (!t || ev.window != t->ClientWindow || ev.parent == t->ParentWindow) return;
+
+  XGrabServer(dpy);
+  if (Scr.Hilite == t) Scr.Hilite = nullptr;
+  if (Scr.FocusBeforeGrab == t) Scr.FocusBeforeGrab = nullptr;
+  if (Scr.Focus == t) SetFocus(Scr.FocusParkWindow, nullptr, true);
+  if (Scr.ColormapOwnerBeforePush == t) Scr.ColormapOwnerBeforePush = nullptr;
+  if (IsColormapOwner(colormap_win, t)) ForgetColormapOwner(colormap_win);
+  SetMapStateProp(t, WithdrawnState);
+  if (t->ClientBorderWidth) XSetWindowBorderWidth(dpy, ev.window, t->ClientBorderWidth);
+  if (!(t->Flags & WF_NO_ICON) && t->WmHints && (t->WmHints->flags & IconWindowHint))
+    XUnmapWindow(dpy, t->WmHints->icon_window);
   XRemoveFromSaveSet(dpy, ev.window);
   XSelectInput(dpy, ev.window, NoEventMask);
   Destroy(t);
@@ -261,9 +307,17 @@ void HandleConfigureRequest() {
     xwc.sibling = cre.above;
     unsigned mask = CWStackMode;
     if (cre.value_mask & CWSibling) {
+      // The frame is restacked against the other window's frame, or against
+      // another child of the root; a sibling that is neither (the window
+      // itself, a window inside some other one, garbage) cannot be one of
+      // the frame, so only the stack mode is kept.
       ManagedWindow *other = FindRecord(cre.above);
-      if (other) xwc.sibling = other->FrameWindow;
-      mask |= CWSibling;
+      if (other && other != t) {
+        xwc.sibling = other->FrameWindow;
+        mask |= CWSibling;
+      } else if (!other && IsChildOfRoot(cre.above)) {
+        mask |= CWSibling;
+      }
     }
     XConfigureWindow(dpy, t->FrameWindow, mask, &xwc);
   }

@@ -135,6 +135,36 @@ INSTANTIATE_TEST_SUITE_P(States, WithdrawTest,
                            return n;
                          });
 
+// A client that takes its window out of the frame into a window of its own
+// while the window is not mapped (iconified, or on another desk, so no unmap
+// tells of it) leaves no empty frame behind, and the manager forgets it.
+TEST_P(WithdrawTest, WindowReparentedAwayLeavesNoFrame) {
+  const WithdrawCase& c = GetParam();
+  Start(c.config);
+  Window w = Mapped(120, 90, "client");
+  ASSERT_TRUE(WaitFor(D(), [&] { return FrameOf(client(), w) != w && FrameOf(client(), w) != None; },
+                      kWaitTimeout, "the window framed"));
+  const Window frame = FrameOf(client(), w);
+  if (*c.before) {
+    ASSERT_TRUE(probe_.Run(std::string("!window ") + Hex(w) + " " + c.before));
+    ASSERT_TRUE(probe_.RoundTrip());
+  }
+  WindowSpec hs = Placed(600, 400, 300, 300);
+  hs.override_redirect = true;
+  Window holder = client().CreateMapped(hs);
+  XReparentWindow(D(), w, holder, 0, 0);
+  XSync(D(), False);
+  EXPECT_TRUE(WaitFor(D(), [&] { return !client().Exists(frame); }, kWaitTimeout,
+                      std::string("the frame of the window taken away (") + c.name + ") destroyed"));
+  EXPECT_EQ(client().Parent(w), holder) << "the manager took the window back";
+  ASSERT_TRUE(probe_.RoundTrip()) << "the manager no longer answers";
+  // Back to the root and mapped, it is a new window to frame.
+  XReparentWindow(D(), w, client().Root(), 100, 100);
+  client().Map(w);
+  EXPECT_TRUE(WaitFor(D(), [&] { return FrameOf(client(), w) != w && FrameOf(client(), w) != None; },
+                      kWaitTimeout, "the window framed again when mapped on the root"));
+}
+
 // The server going away: the manager ends (it notices the lost connection)
 // instead of spinning on a dead socket.
 TEST(ServerGoneTest, ManagerEndsWhenTheServerGoesAway) {
