@@ -23,12 +23,73 @@ void DrawLines(Window win, const std::vector<ReliefLine> &lines, GC light, GC sh
   }
 }
 
-// Whether piece w is to be painted: it had Expose events queued (they are
-// dropped), it is the exposed window, or everything is repainted.
-bool ShouldPaint(Window w, Window expose_win) {
-  int queued = flush_expose(w);
-  return queued > 0 || w == expose_win || expose_win == None;
+// The decoration pieces of one frame that a repaint looks at, and which of
+// them had Expose events queued.
+struct ExposedPieces {
+  static constexpr int kMax = 20;
+  Window Wins[kMax];
+  bool Queued[kMax];
+  int Count = 0;
+
+  void Add(Window w) {
+    if (w == None || Count == kMax) return;
+    Wins[Count] = w;
+    Queued[Count] = false;
+    Count++;
+  }
+  bool HadExpose(Window w) const {
+    for (int i = 0; i < Count; i++)
+      if (Wins[i] == w) return Queued[i];
+    return false;
+  }
+};
+
+Bool IsExposeOfPiece(Display *, XEvent *ev, XPointer arg) {
+  if (ev->type != Expose) return False;
+  auto *pieces = reinterpret_cast<ExposedPieces *>(arg);
+  for (int i = 0; i < pieces->Count; i++)
+    if (pieces->Wins[i] == ev->xexpose.window) {
+      pieces->Queued[i] = true;
+      return True;
+    }
+  return False;
 }
+
+// Drops the queued Expose events of every piece at once (they are repainted
+// whole now) and notes which pieces had any. Each call of XCheckIfEvent
+// stops at the first match; the Expose events of one frame come together,
+// so only the last call, which finds none, walks the whole queue.
+void FlushPieceExposes(ExposedPieces &pieces) {
+  if (pieces.Count == 0) return;
+  XEvent dropped;
+  while (XCheckIfEvent(dpy, &dropped, IsExposeOfPiece, reinterpret_cast<XPointer>(&pieces))) {
+  }
+}
+
+// Whether piece w is to be painted: it had Expose events queued (dropped by
+// FlushPieceExposes), it is the exposed window, or everything is repainted.
+bool ShouldPaint(const ExposedPieces &pieces, Window w, Window expose_win) {
+  return pieces.HadExpose(w) || w == expose_win || expose_win == None;
+}
+
+// The pieces SetBorder looks at for t, as it paints them below.
+void CollectPieces(const ManagedWindow *t, ExposedPieces &pieces) {
+  if (t->Flags & WF_TITLE) {
+    for (int i = 0; i < Scr.LeftButtonCount && i < 5; i++) pieces.Add(t->LeftButtons[i]);
+    for (int i = 0; i < Scr.RightButtonCount && i < 5; i++) pieces.Add(t->RightButtons[i]);
+    pieces.Add(t->TitleWindow);
+  }
+  if (t->Flags & WF_BORDER) {
+    for (int i = 0; i < 4; i++) {
+      pieces.Add(t->SideWindows[i]);
+      pieces.Add(t->CornerWindows[i]);
+    }
+  } else {
+    pieces.Add(t->FrameWindow);
+  }
+}
+
+void DrawTitleBar(ManagedWindow *t, bool onoroff, bool NewTitle);
 
 // Sets the background (pixel, or pixmap on monochrome screens) and border of
 // a decoration piece and clears it.
@@ -95,6 +156,10 @@ void SetBorder(ManagedWindow *t, bool onoroff, bool force, bool Mapped, Window e
     return;
   }
 
+  ExposedPieces pieces;
+  CollectPieces(t, pieces);
+  FlushPieceExposes(pieces);
+
   XSetWindowAttributes attrs;
   unsigned long valuemask = CWBorderPixel;
   attrs.border_pixel = Scr.StdRelief.Back;
@@ -117,20 +182,21 @@ void SetBorder(ManagedWindow *t, bool onoroff, bool force, bool Mapped, Window e
       Window b = t->LeftButtons[i];
       if (b == None) continue;
       if (new_color) ChangeBackground(b, valuemask, &attrs);
-      if (ShouldPaint(b, expose_win)) PaintButton(t, b, 2 * i + 1, i == 0);
+      if (ShouldPaint(pieces, b, expose_win)) PaintButton(t, b, 2 * i + 1, i == 0);
     }
     for (int i = 0; i < Scr.RightButtonCount && i < 5; i++) {
       Window b = t->RightButtons[i];
       if (b == None) continue;
       if (new_color) ChangeBackground(b, valuemask, &attrs);
-      if (ShouldPaint(b, expose_win)) {
+      if (ShouldPaint(pieces, b, expose_win)) {
         int number = 2 * i + 2;
         // A maximized window shows the maximized-state image on its maximize button.
         if (i == 1 && (t->Flags & WF_MAXIMIZED)) number = 3;
         PaintButton(t, b, number, false);
       }
     }
-    SetTitleBar(t, onoroff, false);
+    // The title's Expose events went with the other pieces'.
+    if (t->TitleWindow != None) DrawTitleBar(t, onoroff, false);
   }
 
   XSetWindowAttributes face;
@@ -149,7 +215,7 @@ void SetBorder(ManagedWindow *t, bool onoroff, bool force, bool Mapped, Window e
       Window side = t->SideWindows[i];
       if (side != None) {
         if (new_color) ChangeBackground(side, facemask, &face);
-        if (ShouldPaint(side, expose_win)) {
+        if (ShouldPaint(pieces, side, expose_win)) {
           int w, h;
           if ((i & 1) == 0) {
             w = t->FrameWidth - 2 * t->CornerSize + t->FrameBorder;
@@ -164,7 +230,7 @@ void SetBorder(ManagedWindow *t, bool onoroff, bool force, bool Mapped, Window e
       Window corner = t->CornerWindows[i];
       if (corner != None) {
         if (new_color) ChangeBackground(corner, facemask, &face);
-        if (ShouldPaint(corner, expose_win)) {
+        if (ShouldPaint(pieces, corner, expose_win)) {
           int h = t->CornerSize + (i >= 2 ? t->FrameBorder : 0);
           RelieveWindow(t, corner, 0, 0, t->CornerSize, h, Scr.StdReliefGC, Scr.StdShadowGC,
                         0);
@@ -172,8 +238,7 @@ void SetBorder(ManagedWindow *t, bool onoroff, bool force, bool Mapped, Window e
       }
     }
   } else if (t->BorderWidth <= 1) {
-    // Only the thin X border shows.
-    flush_expose(t->FrameWindow);
+    // Only the thin X border shows (its Expose events are dropped above).
     if (mono) {
       XSetWindowBorder(dpy, t->FrameWindow, Scr.StdColors.Fore);
       XSetWindowBorder(dpy, t->ParentWindow, Scr.StdColors.Fore);
@@ -192,7 +257,7 @@ void SetBorder(ManagedWindow *t, bool onoroff, bool force, bool Mapped, Window e
     XSetWindowBorder(dpy, t->ParentWindow, Scr.StdRelief.Back);
     XSetWindowBorder(dpy, t->FrameWindow, Scr.StdRelief.Back);
     if (new_color) ChangeBackground(t->FrameWindow, facemask, &face);
-    if (ShouldPaint(t->FrameWindow, expose_win))
+    if (ShouldPaint(pieces, t->FrameWindow, expose_win))
       RelieveWindow(t, t->FrameWindow, 0, 0, t->FrameWidth + t->FrameBorder,
                     t->FrameHeight + t->FrameBorder, Scr.StdReliefGC, Scr.StdShadowGC, 15);
     else
@@ -203,6 +268,14 @@ void SetBorder(ManagedWindow *t, bool onoroff, bool force, bool Mapped, Window e
 
 void SetTitleBar(ManagedWindow *t, bool onoroff, bool NewTitle) {
   if (!t || !(t->Flags & WF_TITLE) || t->TitleWindow == None) return;
+  flush_expose(t->TitleWindow);
+  DrawTitleBar(t, onoroff, NewTitle);
+}
+
+namespace {
+
+// SetTitleBar without dropping the title's Expose events first.
+void DrawTitleBar(ManagedWindow *t, bool onoroff, bool NewTitle) {
   Pixel fore, back;
   if (onoroff) {
     fore = Scr.HiColors.Fore;
@@ -211,7 +284,6 @@ void SetTitleBar(ManagedWindow *t, bool onoroff, bool NewTitle) {
     fore = t->TitleForePixel;
     back = t->TitleBackPixel;
   }
-  flush_expose(t->TitleWindow);
 
   const XFontStruct *font = Scr.WindowFont.Font;
   int tw = 0;
@@ -239,6 +311,8 @@ void SetTitleBar(ManagedWindow *t, bool onoroff, bool NewTitle) {
   }
   XFlush(dpy);
 }
+
+}  // namespace
 
 void RelieveWindow(ManagedWindow *t, Window win, int x, int y, int w, int h, GC ReliefGC,
                    GC ShadowGC, int hilite) {
