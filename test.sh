@@ -29,8 +29,12 @@ ensure_packages ninja-build || true
 if [ "$sanitize" = 1 ]; then
   build_dir="${BUILD_DIR:-build-sanitize}"
   config_args=(-DTRESK_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-  # Leaks of the X libraries are not the project's; real ones show under ASan.
-  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+  # Every report ends the process that made it, and the tests fail: a
+  # manager that aborts, or any "Sanitizer"/"runtime error:" line on its
+  # stderr (the Manager fixture checks), fails the test. Leak checking is on:
+  # what the manager keeps until it exits is reachable from its globals and
+  # is not reported; memory it loses is.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 else
   build_dir="${BUILD_DIR:-build}"

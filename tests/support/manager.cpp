@@ -277,6 +277,13 @@ std::string Manager::UnexpectedStderrLines() const {
   std::istringstream in(Stderr());
   std::string line, bad;
   while (std::getline(in, line)) {
+    // Sanitizer reports (of the manager or of a module, which shares its
+    // stderr) are never expected.
+    bool sanitizer = line.find("Sanitizer") != std::string::npos || line.find("runtime error:") != std::string::npos;
+    if (sanitizer) {
+      bad += "  " + line + "\n";
+      continue;
+    }
     if (line.find("<<ERROR>>") == std::string::npos && line.find("internal error") == std::string::npos) continue;
     bool allowed = false;
     for (const std::string& a : allowed_) allowed = allowed || line.find(a) != std::string::npos;
