@@ -4,6 +4,9 @@
 // from the FocusIn event (core/input.cpp), not from here.
 #include "winops/focus.h"
 
+#include <X11/Xatom.h>
+
+#include <cstdint>
 #include <initializer_list>
 
 #include "commands/arguments.h"
@@ -19,12 +22,30 @@ namespace {
 
 bool ClickToFocus(const ManagedWindow *t) { return t && (t->Flags & WF_CLICK_TO_FOCUS); }
 
+// The property CatchUpWithServerTime appends nothing to.
+Atom TimeProbeAtom() {
+  static Atom atom = XInternAtom(dpy, "_TRESK_SERVER_TIME", False);
+  return atom;
+}
+
+// XIfEvent predicate: the PropertyNotify of that append.
+Bool IsTimeProbeEvent(Display *, XEvent *e, XPointer) {
+  return e->type == PropertyNotify && e->xproperty.window == Scr.FocusParkWindow &&
+                 e->xproperty.atom == TimeProbeAtom()
+             ? True
+             : False;
+}
+
 // WM_HINTS says the client never takes the focus itself.
 bool RefusesInput(const ManagedWindow *t) {
   return t->WmHints && (t->WmHints->flags & InputHint) && !t->WmHints->input;
 }
 
 void FocusWindow(Window w, ManagedWindow *Fw) {
+  // Stamped with the server's time now: the server ignores a change stamped
+  // earlier than the focus it has, which may be newer than the newest event
+  // seen here (set after a focused window went, or with CurrentTime).
+  CatchUpWithServerTime();
   XSetInputFocus(dpy, w, RevertToParent, lastTimestamp);
   Scr.LastFocusedClient = None;
   Scr.Focus = Fw;
@@ -86,6 +107,24 @@ void UngrabFocusButtons(ManagedWindow *t) {
     XUngrabButton(dpy, i + 1, 0, t->FrameWindow);
     XUngrabButton(dpy, i + 1, LockMask, t->FrameWindow);
   }
+}
+
+void CatchUpWithServerTime() {
+  if (Scr.FocusParkWindow == None) return;
+  static bool selected = false;
+  if (!selected) {
+    XSelectInput(dpy, Scr.FocusParkWindow, KeyPressMask | FocusChangeMask | PropertyChangeMask);
+    selected = true;
+  }
+  XChangeProperty(dpy, Scr.FocusParkWindow, TimeProbeAtom(), XA_STRING, 8, PropModeAppend,
+                  nullptr, 0);
+  XEvent ev;
+  XIfEvent(dpy, &ev, IsTimeProbeEvent, nullptr);
+  // Only the stamp: StashEventTime would also run a pending HandleHardFocus
+  // from inside this focus change.
+  const uint32_t now = static_cast<uint32_t>(ev.xproperty.time);
+  const uint32_t last = static_cast<uint32_t>(lastTimestamp);
+  if (now > last || last - now > 30000) lastTimestamp = now;
 }
 
 void SetFocus(Window w, ManagedWindow *Fw, bool reorder) {

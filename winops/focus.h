@@ -15,6 +15,14 @@
 // window list; it is false only around pointer grabs and hint changes.
 void SetFocus(Window w, ManagedWindow *Fw, bool reorder);
 
+// Moves lastTimestamp up to the X server's time now (learnt from the
+// PropertyNotify of an empty append to a property of the park window). The
+// server ignores a focus change stamped earlier than the one it has, and the
+// stamps of queued events can be older than a change made before them: a
+// focus change stamped after this one takes effect. Every focus change of
+// SetFocus does this first.
+void CatchUpWithServerTime();
+
 // The passive grabs of the focus click on t's frame: each button of
 // Scr.ButtonsToGrab, without modifiers and with Lock, pointer frozen until
 // the press handler replays the click.
