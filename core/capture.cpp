@@ -300,20 +300,18 @@ void GetWindowSizeHints(ManagedWindow *t) {
 
 void FetchWmProtocols(ManagedWindow *t) {
   if (!t) return;
-  std::vector<Atom> atoms;
-  Atom *protocols = nullptr;
-  int n = 0;
-  if (XGetWMProtocols(dpy, t->ClientWindow, &protocols, &n) && protocols) {
-    atoms.assign(protocols, protocols + n);
-    XFree(protocols);
-  } else {
-    // Older clients give the property the type WM_PROTOCOLS instead of ATOM.
-    std::vector<long> items;
-    if (!GetProperty32(t->ClientWindow, _XA_WM_PROTOCOLS, _XA_WM_PROTOCOLS, 10, false, items))
-      return;
-    for (long a : items) atoms.push_back(static_cast<Atom>(a));
+  // One read of any type: older clients give the property the type
+  // WM_PROTOCOLS instead of ATOM (of those the first 10 atoms count).
+  std::vector<long> items;
+  Atom type = None;
+  if (!GetProperty32AnyType(t->ClientWindow, _XA_WM_PROTOCOLS, 1000000L, &type, items)) return;
+  if (type == _XA_WM_PROTOCOLS) {
+    if (items.size() > 10) items.resize(10);
+  } else if (type != XA_ATOM) {
+    return;
   }
-  for (Atom a : atoms) {
+  for (long item : items) {
+    const Atom a = static_cast<Atom>(item);
     if (a == _XA_WM_TAKE_FOCUS) t->Flags |= WF_TAKES_FOCUS;
     if (a == _XA_WM_DELETE_WINDOW) t->Flags |= WF_DELETABLE;
   }
@@ -363,8 +361,8 @@ ManagedWindow *AddWindow(Window w) {
 
   ReadNames(t);
 
-  FetchWmProtocols(t);
-  FetchWmColormapWindows(t);
+  // WM_PROTOCOLS is read after the hints below, WM_COLORMAP_WINDOWS once the
+  // client's property changes are selected; nothing before uses either.
   ReadAttributes(t);
   t->WmHints = XGetWMHints(dpy, w);
   Window transient = None;

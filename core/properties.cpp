@@ -25,6 +25,27 @@ bool GetProperty32(Window w, Atom prop, Atom req_type, long max_items, bool del,
   return ok;
 }
 
+bool GetProperty32AnyType(Window w, Atom prop, long max_items, Atom *type,
+                          std::vector<long> &values) {
+  values.clear();
+  *type = None;
+  Atom actual_type = None;
+  int actual_format = 0;
+  unsigned long nitems = 0, bytes_after = 0;
+  unsigned char *data = nullptr;
+  if (XGetWindowProperty(dpy, w, prop, 0, max_items, False, AnyPropertyType, &actual_type,
+                         &actual_format, &nitems, &bytes_after, &data) != Success)
+    return false;
+  bool ok = data != nullptr && actual_type != None && actual_format == 32;
+  if (ok) {
+    const long *items = reinterpret_cast<const long *>(data);
+    values.assign(items, items + nitems);
+    *type = actual_type;
+  }
+  if (data) XFree(data);
+  return ok;
+}
+
 bool GetPropertyString(Window w, Atom prop, std::string &value) {
   value.clear();
   Atom actual_type = None;

@@ -14,6 +14,12 @@
 bool GetProperty32(Window w, Atom prop, Atom req_type, long max_items, bool del,
                    std::vector<long> &values);
 
+// Like GetProperty32 for a property of any type: type is the type it has
+// (None when missing). Returns false when missing, not of format 32, or the
+// window is gone.
+bool GetProperty32AnyType(Window w, Atom prop, long max_items, Atom *type,
+                          std::vector<long> &values);
+
 // Reads an 8-bit string property of any type (STRING, COMPOUND_TEXT, ...) as
 // raw bytes. Returns false when missing or not of format 8.
 bool GetPropertyString(Window w, Atom prop, std::string &value);

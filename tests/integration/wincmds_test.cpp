@@ -304,6 +304,43 @@ TEST_F(WinCmdsTest, DeleteOnlyAsksAndRingsForClientsWithoutTheProtocol) {
   EXPECT_FALSE(DeleteMessageQueued());
 }
 
+// Older clients give WM_PROTOCOLS the type WM_PROTOCOLS instead of ATOM; the
+// protocols count all the same, whether set before the map or changed later.
+TEST_F(WinCmdsTest, DeleteAsksClientsWhoseProtocolsHaveTheOldType) {
+  Start();
+  BellWatch bells(server().Display());
+  const Atom protocols = client().Intern("WM_PROTOCOLS");
+  const long del = static_cast<long>(client().Intern("WM_DELETE_WINDOW"));
+  auto old_style = [&](Window w) {
+    XChangeProperty(D(), w, protocols, protocols, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&del), 1);
+  };
+  WindowSpec spec = Placed(100, 100);
+  spec.name = "oldstyle";
+  spec.wm_class = std::make_pair("oldstyle", "oldstyle");
+  Window before_map = client().Create(spec);
+  old_style(before_map);
+  client().Map(before_map);
+  ASSERT_TRUE(WaitFramed(client(), before_map, "the old-style client framed"));
+  ASSERT_TRUE(Run("Delete", before_map));
+  EXPECT_TRUE(WaitDeleteMessage(before_map, "WM_DELETE_WINDOW for the old-style client"));
+  EXPECT_EQ(bells.Pending(), 0) << "the old type is not taken for a missing protocol";
+
+  Window later = Mapped("later", 400, 100);
+  old_style(later);
+  // The manager has seen the change once it has seen a rename made after it.
+  const size_t mark = probe_.Mark();
+  XStoreName(D(), later, "later renamed");
+  XFlush(D());
+  ASSERT_GE(probe_.WaitForLine(mark, [](const ProbeLine& l) {
+              return l.type == "PKT_WINDOW_NAME" && l.text == "later renamed";
+            }, "PKT_WINDOW_NAME of the rename made after the protocols"), 0);
+  ASSERT_TRUE(Run("Delete", later));
+  EXPECT_TRUE(WaitDeleteMessage(later, "WM_DELETE_WINDOW after the protocols were set"));
+  EXPECT_EQ(bells.Pending(), 0);
+  EXPECT_TRUE(client().Exists(later)) << "Delete only asks";
+}
+
 TEST_F(WinCmdsTest, CloseAsksPoliteClientsAndKillsTheOthers) {
   Start();
   Window polite = Mapped("polite", 100, 100, 200, 150, {"WM_DELETE_WINDOW"});
