@@ -344,6 +344,14 @@ void HandlePropertyNotify() {
   if (!t) return;
   const XPropertyEvent &ev = Event.xproperty;
   if (ev.window != t->ClientWindow) return;
+  // Only a change that is acted on below is worth asking whether the client
+  // is still there (the manager's own WM_STATE write, mostly, is not).
+  const Atom atom = ev.atom;
+  const bool acted_on = atom == XA_WM_ICON_NAME || atom == XA_WM_NAME || atom == XA_WM_HINTS ||
+                        atom == XA_WM_NORMAL_HINTS || atom == _XA_WM_PROTOCOLS ||
+                        atom == _XA_WM_COLORMAP_WINDOWS ||
+                        (atom == _XA_WM_STATE && Scr.Focus == t && IsClickToFocus(t));
+  if (!acted_on) return;
   if (!ClientExists(t->ClientWindow)) return;
 
   switch (ev.atom) {
