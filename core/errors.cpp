@@ -31,6 +31,8 @@ int TreskErrorHandler(Display *, XErrorEvent *event) {
     case X_GrabButton:
     case X_ChangeWindowAttributes:
     case X_InstallColormap:
+    // Destroy: the client ended on its own between our look and the kill.
+    case X_KillClient:
       return 0;
     default:
       break;
