@@ -1,12 +1,14 @@
 // moduleinput_stubs.cpp: what modules/modules.cpp needs from the rest of the
 // manager, for the module-input fuzz target: the globals it names, and
-// stand-ins for running a command, queueing packets and the X context look-up.
+// stand-ins for running a command, starting a program, queueing packets and
+// the X context look-up.
 // No command really runs here: the stand-in of ExecuteFunction only checks
 // the text it is handed and models the two things a real command can do to
 // the slot (close it, as KillModule does, or re-enter the loop, as Wait does).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "core/events.h"
 #include "core/globals.h"
 #include "core/screen.h"
+#include "core/spawn.h"
 #include "lib/packets.h"
 #include "modules/broadcast.h"
 #include "modules/modules.h"
@@ -66,6 +69,12 @@ void AddToModList(const char *line) {
   if (line == nullptr || line[0] != '*') __builtin_trap();
 }
 void UngrabEm() {}
+
+// No program is ever started from a harness.
+int SpawnProgram(const char *, char *const[], bool, int, int *pid) {
+  if (pid) *pid = 0;
+  return EPERM;
+}
 
 void tresk_msg(int, const char *id, const char *msg, ...) {
   char buf[512];
