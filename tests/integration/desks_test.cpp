@@ -231,24 +231,38 @@ TEST_F(DesksTest, PanFramesWhereTheViewHasRoom) {
   ASSERT_TRUE(probe_.RoundTrip());
   std::vector<Window> pans = PanFrames();
   for (Window p : pans) ASSERT_NE(p, None) << "four pan frames exist";
+  // A command is answered once it ran, maybe before the server has done the
+  // maps and unmaps it asked for: wait for the frames (top, left, right,
+  // bottom) to show as wanted, then check each.
+  auto settle = [&](std::vector<bool> want, const std::string& what) {
+    return WaitFor(client().Dpy(), [&] {
+      for (size_t i = 0; i < want.size(); i++)
+        if (client().Viewable(pans[i]) != want[i]) return false;
+      return true;
+    }, kWaitTimeout, what);
+  };
+  EXPECT_TRUE(settle({false, false, true, true}, "pan frames on the right and bottom only"));
   EXPECT_FALSE(client().Viewable(pans[0])) << "top: the view is at the top";
   EXPECT_FALSE(client().Viewable(pans[1])) << "left: the view is at the left";
   EXPECT_TRUE(client().Viewable(pans[2])) << "right: there is room";
   EXPECT_TRUE(client().Viewable(pans[3])) << "bottom: there is room";
 
   ASSERT_TRUE(Run("GotoPage 2 2"));
+  EXPECT_TRUE(settle({true, true, false, false}, "pan frames on the top and left only on page (2, 2)"));
   EXPECT_TRUE(client().Viewable(pans[0]));
   EXPECT_TRUE(client().Viewable(pans[1]));
   EXPECT_FALSE(client().Viewable(pans[2]));
   EXPECT_FALSE(client().Viewable(pans[3]));
 
   ASSERT_TRUE(Run("EdgeScroll 0 0"));
+  EXPECT_TRUE(settle({false, false, false, false}, "no pan frame without edge scrolling"));
   for (int i = 0; i < 4; i++) EXPECT_FALSE(client().Viewable(pans[i])) << "pan frame " << i;
 
   ASSERT_TRUE(Run("EdgeScroll 100 100"));
   ASSERT_TRUE(Run("GotoPage 0 0"));
-  ASSERT_TRUE(client().Viewable(pans[2]));
+  ASSERT_TRUE(settle({false, false, true, true}, "pan frames on the right and bottom again"));
   ASSERT_TRUE(Run("DesktopSize 1 1"));
+  EXPECT_TRUE(settle({false, false, false, false}, "no pan frame on a one-page desk"));
   for (int i = 0; i < 4; i++)
     EXPECT_FALSE(client().Viewable(pans[i])) << "a one-page desk has no room: " << i;
 }

@@ -161,7 +161,10 @@ TEST_F(MenuTest, DefaultMenuOnRootClickAndExitGivesClientsBack) {
   const unsigned long black = Named("black"), grey = Named("grey");
   // The title text is drawn in the text colour on the menu background.
   EXPECT_TRUE(WaitPixel(m[0].w, 4, 2 + kTitle / 2, grey, "the title's background"));
-  EXPECT_GT(Count(m[0].w, 7, 2, 90, kTitle, black), 20) << "the title text \"Default Menu\"";
+  // The background is there from the map on, the text once the title is painted.
+  EXPECT_TRUE(WaitFor(d, [&] { return Count(m[0].w, 7, 2, 90, kTitle, black) > 20; }, kWaitTimeout,
+                      "the title text \"Default Menu\" in black"))
+      << Count(m[0].w, 7, 2, 90, kTitle, black) << " black pixels";
 
   // Onto "Exit": its bar takes the selected background (black).
   MovePointer(d, 302 + 30, 300 + 2 + kTitle + kEntry / 2);
