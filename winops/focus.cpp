@@ -118,8 +118,11 @@ void CatchUpWithServerTime() {
   }
   XChangeProperty(dpy, Scr.FocusParkWindow, TimeProbeAtom(), XA_STRING, 8, PropModeAppend,
                   nullptr, 0);
+  // The event is queued once the round trip is over; without it (an error)
+  // the stamp stays as it was, and nothing waits.
+  XSync(dpy, False);
   XEvent ev;
-  XIfEvent(dpy, &ev, IsTimeProbeEvent, nullptr);
+  if (!XCheckIfEvent(dpy, &ev, IsTimeProbeEvent, nullptr)) return;
   // Only the stamp: StashEventTime would also run a pending HandleHardFocus
   // from inside this focus change.
   const uint32_t now = static_cast<uint32_t>(ev.xproperty.time);
