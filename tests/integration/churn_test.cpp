@@ -742,16 +742,26 @@ class ChurnTest : public ::testing::Test {
   }
 
   void Restart() {
-    Display* d = client_->Dpy();
+    // The new instance may well get the same window ids as the old one, so
+    // the restart shows by the old focus-park window being destroyed (the
+    // old connection closing) and a focus-park window being there again.
+    Display* d = XOpenDisplay(server_->Display().c_str());
+    ASSERT_NE(d, nullptr);
     Window old_park = Manager::FindFocusPark(d);
+    XSelectInput(d, old_park, StructureNotifyMask);
+    XSync(d, False);
     wm_->Signal(SIGUSR1);
-    ASSERT_TRUE(WaitFor(
-        d,
-        [&] {
-          Window p = Manager::FindFocusPark(d);
-          return !wm_->Alive() || (p != None && p != old_park);
-        },
-        20000ms, "the restarted manager's focus-park window"));
+    bool gone = WaitForEvent(
+        d, [&](const XEvent& e) { return e.type == DestroyNotify && e.xdestroywindow.window == old_park; }, 20000ms,
+        "the focus-park window of the instance before the restart destroyed");
+    bool back = gone && WaitFor(
+                            d, [&] { return !wm_->Alive() || Manager::FindFocusPark(d) != None; }, 20000ms,
+                            "the restarted manager's focus-park window");
+    Window new_park = back ? Manager::FindFocusPark(d) : None;
+    XCloseDisplay(d);
+    ASSERT_TRUE(gone && back);
+    std::cout << "churn: restart " << restarts_ + 1 << ", focus park 0x" << std::hex << old_park << " -> 0x"
+              << new_park << std::dec << std::endl;
     ASSERT_TRUE(wm_->Alive()) << "the manager died in a restart (seed " << seed_ << ")";
     probe_.ForgetAnswers();
     QuietProbe();
