@@ -11,7 +11,6 @@
 #include "commands/handlers.h"
 #include "commands/tokenizer.h"
 #include "core/globals.h"
-#include "core/unbuilt.h"
 #include "menus/interact.h"
 #include "modules/modules.h"
 

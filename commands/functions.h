@@ -1,7 +1,7 @@
 // functions.h: the built-in command table func_config, the common handler
 // signature, and command execution (ExecuteFunction, find_func_type, expand,
 // DeferExecution). The handlers are declared in the headers of the files
-// that implement them; commands/unbuilt.cpp holds the ones not built yet.
+// that implement them.
 #pragma once
 
 #include <X11/Xlib.h>

@@ -1,6 +1,6 @@
 // handlers.h: the handler of every built-in command, in the order of the
 // command table (commands/functions.cpp). Each is defined in the file of its
-// subsystem; commands/unbuilt.cpp holds those that do nothing yet.
+// subsystem.
 #pragma once
 
 #include "commands/functions.h"

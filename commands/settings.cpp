@@ -24,10 +24,10 @@
 #include "core/globals.h"
 #include "core/spawn.h"
 #include "core/startup.h"
-#include "core/unbuilt.h"
 #include "lib/packets.h"
 #include "lib/safemalloc.h"
 #include "modules/broadcast.h"
+#include "virtual/paging.h"
 
 extern char **environ;
 

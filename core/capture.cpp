@@ -22,7 +22,6 @@
 #include "core/globals.h"
 #include "core/properties.h"
 #include "core/release.h"
-#include "core/unbuilt.h"
 #include "winops/focus.h"
 #include "winops/resize.h"
 #include "winops/stacking.h"

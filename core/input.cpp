@@ -12,10 +12,10 @@
 #include "core/colormaps.h"
 #include "core/events.h"
 #include "core/globals.h"
-#include "core/unbuilt.h"
 #include "decor/draw.h"
 #include "lib/packets.h"
 #include "modules/broadcast.h"
+#include "virtual/paging.h"
 #include "winops/focus.h"
 #include "winops/stacking.h"
 

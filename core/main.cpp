@@ -22,9 +22,10 @@
 #include "core/helpers.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
-#include "core/unbuilt.h"
+#include "lib/picture.h"
 #include "lib/safemalloc.h"
 #include "modules/modules.h"
+#include "virtual/paging.h"
 
 static char default_config_command[] = "Read .treskvanerc";
 

@@ -7,7 +7,6 @@
 
 #include "core/colormaps.h"
 #include "core/globals.h"
-#include "core/unbuilt.h"
 #include "winops/focus.h"
 #include "winops/resize.h"
 #include "winops/stacking.h"

@@ -18,11 +18,12 @@
 #include "core/colormaps.h"
 #include "core/diagnostics.h"
 #include "core/globals.h"
+#include "core/release.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
-#include "core/unbuilt.h"
 #include "menus/menudef.h"
 #include "modules/modules.h"
+#include "virtual/desks.h"
 
 bool x_connection_lost = false;
 

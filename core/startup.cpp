@@ -16,7 +16,8 @@
 #include "core/globals.h"
 #include "core/properties.h"
 #include "core/structure.h"
-#include "core/unbuilt.h"
+#include "decor/buttons.h"
+#include "decor/draw.h"
 #include "menus/menudef.h"
 #include "winops/stacking.h"
 

@@ -8,7 +8,6 @@
 #include "core/diagnostics.h"
 #include "core/events.h"
 #include "core/globals.h"
-#include "core/unbuilt.h"
 #include "winops/icons.h"
 #include "decor/relief.h"
 #include "lib/picture.h"

@@ -9,7 +9,6 @@
 #include "core/events.h"
 #include "core/globals.h"
 #include "core/release.h"
-#include "core/unbuilt.h"
 #include "decor/frame.h"
 #include "lib/packets.h"
 #include "modules/broadcast.h"

@@ -13,8 +13,8 @@
 #include "commands/tokenizer.h"
 #include "core/globals.h"
 #include "core/release.h"
-#include "core/unbuilt.h"
 #include "decor/frame.h"
+#include "virtual/desks.h"
 #include "winops/grab.h"
 #include "winops/stacking.h"
 

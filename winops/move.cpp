@@ -19,7 +19,7 @@
 #include "lib/packets.h"
 #include "menus/interact.h"
 #include "modules/broadcast.h"
-#include "core/unbuilt.h"
+#include "virtual/paging.h"
 #include "winops/grab.h"
 #include "winops/movelogic.h"
 

@@ -11,7 +11,7 @@
 #include "core/globals.h"
 #include "core/properties.h"
 #include "core/release.h"
-#include "core/unbuilt.h"
+#include "virtual/desks.h"
 #include "winops/grab.h"
 #include "winops/move.h"
 #include "winops/placelogic.h"

@@ -18,7 +18,7 @@
 #include "decor/draw.h"
 #include "decor/frame.h"
 #include "menus/interact.h"
-#include "core/unbuilt.h"
+#include "virtual/paging.h"
 #include "winops/grab.h"
 #include "winops/move.h"
 #include "winops/resizelogic.h"

@@ -11,9 +11,9 @@
 #include "commands/styles.h"
 #include "commands/tokenizer.h"
 #include "core/globals.h"
-#include "core/unbuilt.h"
 #include "lib/packets.h"
 #include "modules/broadcast.h"
+#include "virtual/paging.h"
 #include "winops/focus.h"
 #include "winops/icons.h"
 
