@@ -335,8 +335,8 @@ void StartRecording() {
   range->ext_replies = {{128, 255}, {0, 65535}};
   range->delivered_events = {2, 127};
   range->errors = {0, 255};
-  XRecordClientSpec spec = XRecordFutureClients;
-  record_context = XRecordCreateContext(record_ctl, XRecordFromClientSequence, &spec, 1, &range, 1);
+  XRecordClientSpec wspec = XRecordFutureClients;
+  record_context = XRecordCreateContext(record_ctl, XRecordFromClientSequence, &wspec, 1, &range, 1);
   XFree(range);
   if (!record_context) Fail("XRecordCreateContext failed");
   XSync(record_ctl, False);

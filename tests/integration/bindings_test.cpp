@@ -56,8 +56,8 @@ class BindingsTest : public WmTest {
     for (auto it = mods.rbegin(); it != mods.rend(); ++it) ReleaseKey(client().Dpy(), *it);
   }
 
-  Window MappedFramed(WindowSpec spec = Placed()) {
-    Window w = client().CreateMapped(spec);
+  Window MappedFramed(WindowSpec wspec = Placed()) {
+    Window w = client().CreateMapped(wspec);
     EXPECT_TRUE(WaitFramed(client(), w));
     return w;
   }
@@ -164,9 +164,9 @@ TEST_F(BindingsTest, KeyBindingOnTheRootWithAndWithoutCapsLock) {
 
 TEST_F(BindingsTest, KeyBindingOnTheTitleAndUnboundKeyReachesTheClient) {
   Start("Key F6 T N SendToModule * titlekey\nKey F7 T N SendToModule * never\n");
-  WindowSpec spec = Placed();
-  spec.event_mask |= KeyPressMask;
-  Window w = MappedFramed(spec);
+  WindowSpec wspec = Placed();
+  wspec.event_mask |= KeyPressMask;
+  Window w = MappedFramed(wspec);
   FramePieces p = PiecesOf(client(), w);
   // Frame context keys are grabbed on the frame, with and without Lock.
   KeyCode f6 = XKeysymToKeycode(client().Dpy(), XK_F6);

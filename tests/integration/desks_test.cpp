@@ -35,10 +35,10 @@ class DesksTest : public WmTest {
   }
 
   Window Mapped(const std::string& name, int x, int y) {
-    WindowSpec spec = Placed(x, y, 200, 150);
-    spec.name = name;
-    spec.wm_class = std::make_pair(name, name);
-    Window w = client().CreateMapped(spec);
+    WindowSpec wspec = Placed(x, y, 200, 150);
+    wspec.name = name;
+    wspec.wm_class = std::make_pair(name, name);
+    Window w = client().CreateMapped(wspec);
     EXPECT_TRUE(WaitFramed(client(), w, name));
     return w;
   }
@@ -314,11 +314,11 @@ TEST_P(StartDeskTest, WindowLivesOnItsStartDesk) {
   const StartDeskCase &c = GetParam();
   Start(c.style);
   size_t mark = probe_.Mark();
-  WindowSpec spec = Placed(100, 100, 200, 150);
-  spec.name = "w";
-  spec.wm_class = std::make_pair(std::string("w"), std::string("w"));
-  spec.command = c.command;
-  Window w = client().CreateMapped(spec);
+  WindowSpec wspec = Placed(100, 100, 200, 150);
+  wspec.name = "w";
+  wspec.wm_class = std::make_pair(std::string("w"), std::string("w"));
+  wspec.command = c.command;
+  Window w = client().CreateMapped(wspec);
   ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return FrameOf(client(), w) != None; }, kWaitTimeout,
                       "the window framed"));
   ASSERT_TRUE(probe_.RoundTrip());

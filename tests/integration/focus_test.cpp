@@ -39,9 +39,9 @@ class FocusTest : public WmTest {
     MovePointer(client().Dpy(), 1000, 750);
   }
 
-  Window Mapped(WindowSpec spec, const std::string& what = "window") {
-    spec.event_mask |= ButtonPressMask;
-    Window w = client().CreateMapped(spec);
+  Window Mapped(WindowSpec wspec, const std::string& what = "window") {
+    wspec.event_mask |= ButtonPressMask;
+    Window w = client().CreateMapped(wspec);
     EXPECT_TRUE(WaitFramed(client(), w, what));
     return w;
   }
@@ -334,9 +334,9 @@ TEST_F(FocusTest, WindowOnAnotherDeskIsNotFocusedTheFocusIsParked) {
   Start("Style \"far\" StartsOnDesk 1, SkipMapping\n");
   Window a = Mapped(Placed(100, 100), "A");
   ASSERT_TRUE(WaitFocus(a, "A focused when mapped"));
-  WindowSpec spec = Placed(400, 100);
-  spec.name = "far";
-  Window far = client().CreateMapped(spec);
+  WindowSpec wspec = Placed(400, 100);
+  wspec.name = "far";
+  Window far = client().CreateMapped(wspec);
   ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return client().Parent(far) != client().Root(); }, kWaitTimeout,
                       "the window of desk 1 framed"));
   ASSERT_TRUE(probe_.Run("!window " + Hex(far) + " Focus 0"));

@@ -26,22 +26,22 @@ struct Point {
   int x, y;
 };
 
-// A window spec with a user-given position and size, so that the manager
+// A window wspec with a user-given position and size, so that the manager
 // places it where it asks (no placement by hand).
 inline WindowSpec Placed(int x = 100, int y = 100, unsigned width = 240, unsigned height = 160) {
-  WindowSpec spec;
-  spec.x = x;
-  spec.y = y;
-  spec.width = width;
-  spec.height = height;
+  WindowSpec wspec;
+  wspec.x = x;
+  wspec.y = y;
+  wspec.width = width;
+  wspec.height = height;
   XSizeHints hints{};
   hints.flags = USPosition | USSize;
   hints.x = x;
   hints.y = y;
   hints.width = static_cast<int>(width);
   hints.height = static_cast<int>(height);
-  spec.normal_hints = hints;
-  return spec;
+  wspec.normal_hints = hints;
+  return wspec;
 }
 
 // The child of the root that holds w (w itself when it is one), or None.

@@ -229,9 +229,9 @@ std::multiset<Rect> FullDecoration() {
 
 TEST_F(FramesTest, TestClientGetsTitleButtonsAndHandlesAsLaidOut) {
   StartManager(Config());
-  WindowSpec spec = At(100, 80);
-  spec.name = "framed";
-  Window w = client().CreateMapped(spec);
+  WindowSpec wspec = At(100, 80);
+  wspec.name = "framed";
+  Window w = client().CreateMapped(wspec);
   Window frame = WaitFramed(w, "the test client");
   ASSERT_NE(None, frame);
   Window parent = client().Parent(w);
@@ -280,9 +280,9 @@ TEST_F(FramesTest, RealProgramsAreFramed) {
 
 TEST_F(FramesTest, ClientIsToldItsRootPositionAndSize) {
   StartManager(Config());
-  WindowSpec spec = At(40, 30);
-  spec.event_mask = StructureNotifyMask;
-  Window w = client().CreateMapped(spec);
+  WindowSpec wspec = At(40, 30);
+  wspec.event_mask = StructureNotifyMask;
+  Window w = client().CreateMapped(wspec);
   XEvent ev;
   ASSERT_TRUE(WaitForEvent(
       D(), [&](const XEvent &e) { return e.type == ConfigureNotify && e.xconfigure.send_event && e.xconfigure.window == w; },
@@ -297,9 +297,9 @@ TEST_F(FramesTest, ClientIsToldItsRootPositionAndSize) {
 
 TEST_F(FramesTest, ReliefTitleAndButtonPixels) {
   StartManager(Config());
-  WindowSpec spec = At(100, 100);
-  spec.name = "MMMMMMMM";
-  Window w = client().CreateMapped(spec);
+  WindowSpec wspec = At(100, 100);
+  wspec.name = "MMMMMMMM";
+  Window w = client().CreateMapped(wspec);
   ASSERT_NE(None, WaitFramed(w, "the client"));
   // A second click-to-focus window takes the focus from the first.
   WindowSpec other = At(500, 400);

@@ -64,10 +64,10 @@ class FunctionsTest : public WmTest {
   void ClearLog() { WriteFile(LogPath(), ""); }
 
   Window Mapped(const std::string& name, int x, int y, unsigned w = 150, unsigned h = 100) {
-    WindowSpec spec = Placed(x, y, w, h);
-    spec.name = name;
-    spec.wm_class = std::make_pair(name, name);
-    Window win = client().CreateMapped(spec);
+    WindowSpec wspec = Placed(x, y, w, h);
+    wspec.name = name;
+    wspec.wm_class = std::make_pair(name, name);
+    Window win = client().CreateMapped(wspec);
     EXPECT_TRUE(WaitFramed(client(), win, name));
     return win;
   }

@@ -106,11 +106,11 @@ class IconsTest : public WmTest {
     StartManager(std::move(o));
   }
 
-  Window Mapped(const std::string &name, WindowSpec spec, const std::string &icon_name = "") {
-    spec.name = name;
-    spec.icon_name = icon_name.empty() ? name : icon_name;
-    spec.wm_class = std::make_pair(name, name);
-    Window w = client().CreateMapped(spec);
+  Window Mapped(const std::string &name, WindowSpec wspec, const std::string &icon_name = "") {
+    wspec.name = name;
+    wspec.icon_name = icon_name.empty() ? name : icon_name;
+    wspec.wm_class = std::make_pair(name, name);
+    Window w = client().CreateMapped(wspec);
     EXPECT_TRUE(WaitFramed(client(), w, name));
     return w;
   }
@@ -277,17 +277,17 @@ class StartsIconic : public IconsTest, public ::testing::WithParamInterface<Star
 TEST_P(StartsIconic, TheWindowIsAnIconFromTheStart) {
   const StartCase &c = GetParam();
   Start(c.style);
-  WindowSpec spec = Placed(300, 300, 200, 100);
-  spec.name = "starter";
-  spec.icon_name = "starter";
-  spec.wm_class = std::make_pair("starter", "Starter");
+  WindowSpec wspec = Placed(300, 300, 200, 100);
+  wspec.name = "starter";
+  wspec.icon_name = "starter";
+  wspec.wm_class = std::make_pair("starter", "Starter");
   if (c.iconic_hint) {
     XWMHints h{};
     h.flags = StateHint;
     h.initial_state = IconicState;
-    spec.hints = h;
+    wspec.hints = h;
   }
-  Window w = client().CreateMapped(spec);
+  Window w = client().CreateMapped(wspec);
   ASSERT_TRUE(WaitState(w, IconicState, c.what));
   Window label = LabelOf(w);
   ASSERT_NE(label, None);
@@ -359,12 +359,12 @@ TEST_F(IconsTest, IconsInAnIconBoxArePackedLeftToRightThenDown) {
 TEST_F(IconsTest, TheClientsIconWindowIsThePicture) {
   Start();
   Window icon = XCreateSimpleWindow(D(), client().Root(), 0, 0, 32, 32, 0, 0, 0x00ff00);
-  WindowSpec spec = Placed(300, 200, 200, 100);
+  WindowSpec wspec = Placed(300, 200, 200, 100);
   XWMHints h{};
   h.flags = IconWindowHint;
   h.icon_window = icon;
-  spec.hints = h;
-  Window w = Mapped("iconwin", spec);
+  wspec.hints = h;
+  Window w = Mapped("iconwin", wspec);
 
   size_t mark = probe_.Mark();
   ASSERT_TRUE(Run("Iconify", w));
@@ -391,12 +391,12 @@ TEST_F(IconsTest, ABadClientIconWindowIsReportedAndTheLabelShown) {
   wm().AllowStderr("Help! Bad Icon Window!");
   Window gone = XCreateSimpleWindow(D(), client().Root(), 0, 0, 10, 10, 0, 0, 0);
   XDestroyWindow(D(), gone);
-  WindowSpec spec = Placed(300, 200, 200, 100);
+  WindowSpec wspec = Placed(300, 200, 200, 100);
   XWMHints h{};
   h.flags = IconWindowHint;
   h.icon_window = gone;
-  spec.hints = h;
-  Window w = Mapped("badicon", spec);
+  wspec.hints = h;
+  Window w = Mapped("badicon", wspec);
   size_t mark = probe_.Mark();
   ASSERT_TRUE(Run("Iconify", w));
   auto p = WaitIconify(mark, w);
@@ -427,12 +427,12 @@ TEST_P(IconPixmap, IsDrawnInsideTheFrame) {
   XSetForeground(D(), gc, c.depth == 1 ? (c.ones ? 1 : 0) : 0x0000ff);
   XFillRectangle(D(), pm, gc, 0, 0, 16, 16);
   XFreeGC(D(), gc);
-  WindowSpec spec = Placed(300, 200, 200, 100);
+  WindowSpec wspec = Placed(300, 200, 200, 100);
   XWMHints h{};
   h.flags = IconPixmapHint;
   h.icon_pixmap = pm;
-  spec.hints = h;
-  Window w = Mapped("pixmap", spec);
+  wspec.hints = h;
+  Window w = Mapped("pixmap", wspec);
 
   size_t mark = probe_.Mark();
   ASSERT_TRUE(Run("Iconify", w));
@@ -548,13 +548,13 @@ TEST_P(IconLabel, ShowsTheNameAndWidensUnderFocus) {
   XSetForeground(D(), gc, 1);
   XFillRectangle(D(), pm, gc, 0, 0, 16, 16);
   XFreeGC(D(), gc);
-  WindowSpec spec = Placed(400, 300, 200, 100);
+  WindowSpec wspec = Placed(400, 300, 200, 100);
   XWMHints h{};
   h.flags = IconPixmapHint;
   h.icon_pixmap = pm;
-  spec.hints = h;
+  wspec.hints = h;
   const std::string name = "a rather long name";  // 18 characters, 108 pixels
-  Window w = Mapped("longname", spec, name);
+  Window w = Mapped("longname", wspec, name);
 
   size_t mark = probe_.Mark();
   ASSERT_TRUE(Run("Iconify", w));
@@ -637,14 +637,14 @@ TEST_P(IconTitle, TheLabelIsLeftOutOnlyBesideAPicture) {
   const TitleCase &c = GetParam();
   Start(c.style);
   Pixmap pm = OnesBitmap(D(), client().Root());
-  WindowSpec spec = Placed(300, 200, 200, 100);
+  WindowSpec wspec = Placed(300, 200, 200, 100);
   if (c.picture) {
     XWMHints h{};
     h.flags = IconPixmapHint;
     h.icon_pixmap = pm;
-    spec.hints = h;
+    wspec.hints = h;
   }
-  Window w = Mapped("titled", spec);
+  Window w = Mapped("titled", wspec);
   size_t mark = probe_.Mark();
   ASSERT_TRUE(Run("Iconify", w));
   auto p = WaitIconify(mark, w);

@@ -144,9 +144,9 @@ std::string RootMenuConfig(const std::string& dir) {
 
 TEST_F(MenuTest, DefaultMenuOnRootClickAndExitGivesClientsBack) {
   StartManager("");
-  WindowSpec spec;
-  spec.name = "client";
-  Window c = client().CreateMapped(spec);
+  WindowSpec wspec;
+  wspec.name = "client";
+  Window c = client().CreateMapped(wspec);
   ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return client().Parent(c) != client().Root(); },
                       kWaitTimeout, "the client to be framed"));
 
@@ -350,13 +350,13 @@ TEST_F(MenuTest, ItemsTheMotifHintsForbidAreEtchedFromTheTitleButton) {
                "+ \"Close\" Close\n"
                "+ \"Move\" Move\n"
                "Mouse 1 1 A Popup WinMenu\n");
-  WindowSpec spec;
-  spec.name = "noclose";
-  spec.x = 100;
-  spec.y = 100;
+  WindowSpec wspec;
+  wspec.name = "noclose";
+  wspec.x = 100;
+  wspec.y = 100;
   // Functions: all except close.
-  spec.motif_hints = std::array<long, 5>{1, 0x21, 0, 0, 0};
-  Window c = client().CreateMapped(spec);
+  wspec.motif_hints = std::array<long, 5>{1, 0x21, 0, 0, 0};
+  Window c = client().CreateMapped(wspec);
   Window frame = None;
   ASSERT_TRUE(WaitFor(client().Dpy(), [&] {
     Window p = client().Parent(c);

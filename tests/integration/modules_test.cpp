@@ -424,11 +424,11 @@ TEST_F(ModuleWindowTest, NewWindowIsAnnouncedWithItsNames) {
   ProbeModule a("probe-a");
   Start(kPlaced, a);
   size_t mark = a.Mark();
-  WindowSpec spec;
-  spec.name = "Probe Window";
-  spec.icon_name = "probe icon";
-  spec.wm_class = std::make_pair(std::string("probename"), std::string("ProbeClass"));
-  Window w = client().CreateMapped(spec);
+  WindowSpec wspec;
+  wspec.name = "Probe Window";
+  wspec.icon_name = "probe icon";
+  wspec.wm_class = std::make_pair(std::string("probename"), std::string("ProbeClass"));
+  Window w = client().CreateMapped(wspec);
   long add = a.WaitForLine(mark, [&](const ProbeLine& l) {
     return l.type == "PKT_ADD_WINDOW" && !l.words.empty() && l.words[0] == w;
   }, "PKT_ADD_WINDOW for the new window");
@@ -488,9 +488,9 @@ TEST_F(ModuleWindowTest, CommandAboutAWindowFindsItsRecord) {
   ProbeModule a("probe-a");
   Start(kPlaced, a);
   size_t mark = a.Mark();
-  WindowSpec spec;
-  spec.name = "Target";
-  Window w = client().CreateMapped(spec);
+  WindowSpec wspec;
+  wspec.name = "Target";
+  Window w = client().CreateMapped(wspec);
   ASSERT_GE(a.WaitForLine(mark, [&](const ProbeLine& l) {
     return l.type == "PKT_ADD_WINDOW" && !l.words.empty() && l.words[0] == w;
   }, "PKT_ADD_WINDOW"), 0);

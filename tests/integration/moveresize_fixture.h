@@ -83,8 +83,8 @@ class InteractiveTest : public WmTest {
   Display* D() { return client().Dpy(); }
 
   // Maps a window and waits for its frame.
-  Window MapFramed(const WindowSpec& spec, const std::string& what) {
-    Window w = client().CreateMapped(spec);
+  Window MapFramed(const WindowSpec& wspec, const std::string& what) {
+    Window w = client().CreateMapped(wspec);
     EXPECT_TRUE(WaitFramed(client(), w, what)) << what;
     return w;
   }
@@ -171,12 +171,12 @@ class InteractiveTest : public WmTest {
   Window geometry_id_ = None;  // the manager's geometry window
 };
 
-// A spec with the given size and a user-given position.
+// A wspec with the given size and a user-given position.
 inline WindowSpec At(int x, int y, unsigned w = 200, unsigned h = 150) {
   return Placed(x, y, w, h);
 }
 
-// A spec without any position hint: the manager chooses where it goes.
+// A wspec without any position hint: the manager chooses where it goes.
 inline WindowSpec Unplaced(unsigned w = 200, unsigned h = 150, const std::string& name = "new") {
   WindowSpec s;
   s.width = w;

@@ -35,11 +35,11 @@ class StackingTest : public WmTest {
   }
 
   Window Mapped(const std::string& name, int x, int y, Window transient_for = None) {
-    WindowSpec spec = Placed(x, y, 200, 150);
-    spec.name = name;
-    spec.wm_class = std::make_pair(name, name);
-    spec.transient_for = transient_for;
-    Window w = client().CreateMapped(spec);
+    WindowSpec wspec = Placed(x, y, 200, 150);
+    wspec.name = name;
+    wspec.wm_class = std::make_pair(name, name);
+    wspec.transient_for = transient_for;
+    Window w = client().CreateMapped(wspec);
     EXPECT_TRUE(WaitFramed(client(), w, name));
     names_[w] = name;
     return w;

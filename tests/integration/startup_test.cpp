@@ -338,9 +338,9 @@ TEST_F(StartupTest, SavedDeskOnTheRootIsTakenAtStart) {
 // The first file read captures the windows that already exist; every way out
 // gives them back to the root, still mapped, and a restart takes them again.
 TEST_F(StartupTest, ExistingWindowIsFramedAndGivenBackOnTerm) {
-  WindowSpec spec;
-  spec.name = "before the manager";
-  Window w = client().CreateMapped(spec);
+  WindowSpec wspec;
+  wspec.name = "before the manager";
+  Window w = client().CreateMapped(wspec);
   ASSERT_EQ(client().Parent(w), client().Root());
   Manager& m = StartManager("");
   ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return client().Parent(w) != client().Root(); }, kWaitTimeout,
@@ -355,9 +355,9 @@ TEST_F(StartupTest, ExistingWindowIsFramedAndGivenBackOnTerm) {
 }
 
 TEST_F(StartupTest, RestartGivesWindowsBackAndFramesThemAgain) {
-  WindowSpec spec;
-  spec.name = "survives restarts";
-  Window w = client().CreateMapped(spec);
+  WindowSpec wspec;
+  wspec.name = "survives restarts";
+  Window w = client().CreateMapped(wspec);
   Manager& m = StartManager("");
   ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return client().Parent(w) != client().Root(); }, kWaitTimeout,
                       "the existing window to be framed"));
@@ -373,9 +373,9 @@ TEST_F(StartupTest, RestartGivesWindowsBackAndFramesThemAgain) {
 }
 
 TEST_F(StartupTest, BlackoutWindowIsGoneOnceStartUpEnds) {
-  WindowSpec spec;
-  spec.name = "captured under the black-out";
-  Window w = client().CreateMapped(spec);
+  WindowSpec wspec;
+  wspec.name = "captured under the black-out";
+  Window w = client().CreateMapped(wspec);
   ManagerOptions o;
   o.args = {"-blackout"};
   StartManager(o);

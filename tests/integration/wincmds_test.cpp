@@ -154,12 +154,12 @@ class WinCmdsTest : public WmTest {
 
   Window Mapped(const std::string& name, int x, int y, unsigned w = 200, unsigned h = 150,
                 std::vector<std::string> protocols = {}) {
-    WindowSpec spec = Placed(x, y, w, h);
-    spec.name = name;
-    spec.wm_class = std::make_pair(name, name);
-    spec.protocols = std::move(protocols);
-    spec.event_mask |= ExposureMask;
-    Window win = client().CreateMapped(spec);
+    WindowSpec wspec = Placed(x, y, w, h);
+    wspec.name = name;
+    wspec.wm_class = std::make_pair(name, name);
+    wspec.protocols = std::move(protocols);
+    wspec.event_mask |= ExposureMask;
+    Window win = client().CreateMapped(wspec);
     EXPECT_TRUE(WaitFramed(client(), win, name));
     return win;
   }
@@ -315,10 +315,10 @@ TEST_F(WinCmdsTest, DeleteAsksClientsWhoseProtocolsHaveTheOldType) {
     XChangeProperty(D(), w, protocols, protocols, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&del), 1);
   };
-  WindowSpec spec = Placed(100, 100);
-  spec.name = "oldstyle";
-  spec.wm_class = std::make_pair("oldstyle", "oldstyle");
-  Window before_map = client().Create(spec);
+  WindowSpec wspec = Placed(100, 100);
+  wspec.name = "oldstyle";
+  wspec.wm_class = std::make_pair("oldstyle", "oldstyle");
+  Window before_map = client().Create(wspec);
   old_style(before_map);
   client().Map(before_map);
   ASSERT_TRUE(WaitFramed(client(), before_map, "the old-style client framed"));
@@ -375,12 +375,12 @@ TEST_F(WinCmdsTest, DestroyKillsEvenAPoliteClient) {
 TEST_F(WinCmdsTest, MotifHintsWithoutCloseMakeAllThreeRing) {
   Start("Style \"*\" MWMFunctions\n");
   BellWatch bells(server().Display());
-  WindowSpec spec = Placed(100, 100, 200, 150);
-  spec.name = "noclose";
-  spec.protocols = {"WM_DELETE_WINDOW"};
+  WindowSpec wspec = Placed(100, 100, 200, 150);
+  wspec.name = "noclose";
+  wspec.protocols = {"WM_DELETE_WINDOW"};
   // Functions: move, resize, minimize, maximize; no close.
-  spec.motif_hints = std::array<long, 5>{1, 0x2 | 0x4 | 0x8 | 0x10, 0, 0, 0};
-  Window w = client().CreateMapped(spec);
+  wspec.motif_hints = std::array<long, 5>{1, 0x2 | 0x4 | 0x8 | 0x10, 0, 0, 0};
+  Window w = client().CreateMapped(wspec);
   ASSERT_TRUE(WaitFramed(client(), w, "noclose"));
   for (const char* cmd : {"Delete", "Close", "Destroy"}) {
     SCOPED_TRACE(cmd);

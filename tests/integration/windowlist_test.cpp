@@ -69,11 +69,11 @@ class WindowListTest : public WmTest {
 
   // A window that is managed (WM_STATE normal), wherever its desk is.
   Window Managed(const std::string &name, int x, int y, const std::string &icon_name = "") {
-    WindowSpec spec = Placed(x, y, 160, 100);
-    spec.name = name;
-    spec.icon_name = icon_name.empty() ? name : icon_name;
-    spec.wm_class = std::make_pair(name, name);
-    Window w = client().CreateMapped(spec);
+    WindowSpec wspec = Placed(x, y, 160, 100);
+    wspec.name = name;
+    wspec.icon_name = icon_name.empty() ? name : icon_name;
+    wspec.wm_class = std::make_pair(name, name);
+    Window w = client().CreateMapped(wspec);
     EXPECT_TRUE(WaitFor(D(), [&] { return client().WmState(w).value_or(-1) == NormalState; }, kWaitTimeout,
                         name + " managed"));
     return w;

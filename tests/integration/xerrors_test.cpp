@@ -33,9 +33,9 @@ TEST_F(XErrorsTest, WindowsThatVanishAtOnceLeaveNoMessage) {
   XSync(dpy, False);
   // The manager handles requests in order: once a window mapped after the
   // burst is framed, it has been through all of the burst.
-  WindowSpec spec;
-  spec.name = "after the burst";
-  Window last = client().CreateMapped(spec);
+  WindowSpec wspec;
+  wspec.name = "after the burst";
+  Window last = client().CreateMapped(wspec);
   ASSERT_TRUE(WaitFor(dpy, [&] { return client().Parent(last) != client().Root(); }, kWaitTimeout,
                       "the window mapped after the burst to be framed"));
   EXPECT_TRUE(m.Alive());

@@ -74,49 +74,49 @@ Atom Client::Intern(const std::string& name) const { return XInternAtom(dpy_, na
 
 void Client::Sync() const { GuardedSync(dpy_); }
 
-Window Client::Create(const WindowSpec& spec) {
+Window Client::Create(const WindowSpec& wspec) {
   XSetWindowAttributes attrs{};
-  attrs.background_pixel = spec.background;
-  attrs.override_redirect = spec.override_redirect;
-  attrs.event_mask = spec.event_mask;
-  Window w = XCreateWindow(dpy_, root_, spec.x, spec.y, spec.width, spec.height, spec.border_width, CopyFromParent,
+  attrs.background_pixel = wspec.background;
+  attrs.override_redirect = wspec.override_redirect;
+  attrs.event_mask = wspec.event_mask;
+  Window w = XCreateWindow(dpy_, root_, wspec.x, wspec.y, wspec.width, wspec.height, wspec.border_width, CopyFromParent,
                            InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect | CWEventMask, &attrs);
-  if (spec.name) SetStringProperty(w, "WM_NAME", *spec.name);
-  if (spec.icon_name) SetStringProperty(w, "WM_ICON_NAME", *spec.icon_name);
-  if (spec.wm_class) {
-    std::string both = spec.wm_class->first + '\0' + spec.wm_class->second + '\0';
+  if (wspec.name) SetStringProperty(w, "WM_NAME", *wspec.name);
+  if (wspec.icon_name) SetStringProperty(w, "WM_ICON_NAME", *wspec.icon_name);
+  if (wspec.wm_class) {
+    std::string both = wspec.wm_class->first + '\0' + wspec.wm_class->second + '\0';
     SetProperty(w, "WM_CLASS", "STRING", 8, both.data(), static_cast<int>(both.size()));
   }
-  if (spec.hints) {
-    XWMHints h = *spec.hints;
+  if (wspec.hints) {
+    XWMHints h = *wspec.hints;
     XSetWMHints(dpy_, w, &h);
   }
-  if (spec.normal_hints) {
-    XSizeHints h = *spec.normal_hints;
+  if (wspec.normal_hints) {
+    XSizeHints h = *wspec.normal_hints;
     XSetWMNormalHints(dpy_, w, &h);
-  } else if (spec.user_position) {
+  } else if (wspec.user_position) {
     XSizeHints h{};
     h.flags = USPosition | USSize;
-    h.x = spec.x;
-    h.y = spec.y;
-    h.width = static_cast<int>(spec.width);
-    h.height = static_cast<int>(spec.height);
+    h.x = wspec.x;
+    h.y = wspec.y;
+    h.width = static_cast<int>(wspec.width);
+    h.height = static_cast<int>(wspec.height);
     XSetWMNormalHints(dpy_, w, &h);
   }
-  if (!spec.protocols.empty()) {
+  if (!wspec.protocols.empty()) {
     std::vector<Atom> atoms;
-    for (const std::string& p : spec.protocols) atoms.push_back(Intern(p));
+    for (const std::string& p : wspec.protocols) atoms.push_back(Intern(p));
     XSetWMProtocols(dpy_, w, atoms.data(), static_cast<int>(atoms.size()));
   }
-  if (spec.transient_for != None) XSetTransientForHint(dpy_, w, spec.transient_for);
-  if (!spec.command.empty()) {
+  if (wspec.transient_for != None) XSetTransientForHint(dpy_, w, wspec.transient_for);
+  if (!wspec.command.empty()) {
     std::vector<char*> argv;
-    for (const std::string& a : spec.command) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : wspec.command) argv.push_back(const_cast<char*>(a.c_str()));
     XSetCommand(dpy_, w, argv.data(), static_cast<int>(argv.size()));
   }
-  if (spec.motif_hints) {
+  if (wspec.motif_hints) {
     Atom a = Intern("_MOTIF_WM_HINTS");
-    XChangeProperty(dpy_, w, a, a, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(spec.motif_hints->data()),
+    XChangeProperty(dpy_, w, a, a, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(wspec.motif_hints->data()),
                     5);
   }
   GuardedSync(dpy_);
@@ -125,8 +125,8 @@ Window Client::Create(const WindowSpec& spec) {
   return w;
 }
 
-Window Client::CreateMapped(const WindowSpec& spec) {
-  Window w = Create(spec);
+Window Client::CreateMapped(const WindowSpec& wspec) {
+  Window w = Create(wspec);
   Map(w);
   return w;
 }

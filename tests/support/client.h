@@ -67,10 +67,10 @@ class Client {
   // XSync: every request sent so far has been processed.
   void Sync() const;
 
-  // Makes a top-level window (unmapped) with the properties of spec.
-  Window Create(const WindowSpec& spec = {});
+  // Makes a top-level window (unmapped) with the properties of wspec.
+  Window Create(const WindowSpec& wspec = {});
   // Create and map.
-  Window CreateMapped(const WindowSpec& spec = {});
+  Window CreateMapped(const WindowSpec& wspec = {});
   void Map(Window w) const;
   void Unmap(Window w) const;
   // Destroys a tracked window and forgets it.
