@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program.h"
 #include "tests/support/probe.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/wm_fixture.h"
@@ -55,38 +56,6 @@ struct Rect {
 std::ostream &operator<<(std::ostream &out, const Rect &r) {
   return out << r.w << "x" << r.h << "+" << r.x << "+" << r.y;
 }
-
-// A real X program on the test's display, killed at the end of the scope.
-class Program {
- public:
-  Program(const std::string &display, std::vector<std::string> args) {
-    std::vector<char *> argv;
-    for (auto &a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env_strings;
-    for (char **e = environ; *e; ++e)
-      if (strncmp(*e, "DISPLAY=", 8) != 0) env_strings.push_back(*e);
-    env_strings.push_back("DISPLAY=" + display);
-    std::vector<char *> envp;
-    for (auto &e : env_strings) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    if (posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) {
-      pid_ = -1;
-      ADD_FAILURE() << "cannot start " << args[0];
-    }
-  }
-  ~Program() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Program(const Program &) = delete;
-  Program &operator=(const Program &) = delete;
-
- private:
-  pid_t pid_ = -1;
-};
 
 // A window the user placed (USPosition): placement keeps it where it asks.
 WindowSpec At(int x, int y) {
