@@ -53,13 +53,6 @@ char *ReadTextProperty(Window w, Atom prop) {
   return s;
 }
 
-bool WindowExists(Window w) {
-  Window root;
-  int x, y;
-  unsigned int width, height, bw, depth;
-  return XGetGeometry(dpy, w, &root, &x, &y, &width, &height, &bw, &depth) != 0;
-}
-
 bool ChildOfRoot(Window w) {
   Window root = None, parent = None, *kids = nullptr;
   unsigned n = 0;

@@ -60,3 +60,10 @@ bool GetPropertyString(Window w, Atom prop, std::string &value) {
   if (data) XFree(data);
   return ok;
 }
+
+bool WindowExists(Window w) {
+  Window root;
+  int x, y;
+  unsigned int width, height, bw, depth;
+  return XGetGeometry(dpy, w, &root, &x, &y, &width, &height, &bw, &depth) != 0;
+}

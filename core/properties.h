@@ -20,6 +20,9 @@ bool GetProperty32(Window w, Atom prop, Atom req_type, long max_items, bool del,
 bool GetProperty32AnyType(Window w, Atom prop, long max_items, Atom *type,
                           std::vector<long> &values);
 
+// Whether w still exists (a GetGeometry round trip that does not fail).
+bool WindowExists(Window w);
+
 // Reads an 8-bit string property of any type (STRING, COMPOUND_TEXT, ...) as
 // raw bytes. Returns false when missing or not of format 8.
 bool GetPropertyString(Window w, Atom prop, std::string &value);

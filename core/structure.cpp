@@ -64,13 +64,6 @@ bool ReadName(Window w, Atom prop, char **out) {
   return true;
 }
 
-bool ClientExists(Window w) {
-  Window root;
-  int x, y;
-  unsigned int width, height, bw, depth;
-  return XGetGeometry(dpy, w, &root, &x, &y, &width, &height, &bw, &depth) != 0;
-}
-
 bool IsChildOfRoot(Window w) {
   Window root = None, parent = None, *kids = nullptr;
   unsigned n = 0;
@@ -351,7 +344,7 @@ void HandlePropertyNotify() {
                         atom == _XA_WM_COLORMAP_WINDOWS ||
                         (atom == _XA_WM_STATE && Scr.Focus == t && IsClickToFocus(t));
   if (!acted_on) return;
-  if (!ClientExists(t->ClientWindow)) return;
+  if (!WindowExists(t->ClientWindow)) return;
 
   switch (ev.atom) {
     case XA_WM_ICON_NAME: {

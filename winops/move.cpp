@@ -73,9 +73,7 @@ void MoveOutline(Window root, int x, int y, int w, int h) {
   if (w != 0 || h != 0) DrawRect(root, x, y, w, h);
 }
 
-void DisplayPosition(ManagedWindow *t, int x, int y, bool Init) {
-  if (Scr.GeometryWindow == None) return;
-  const std::string text = PositionText(x, y);
+void ClearGeometryWindow(ManagedWindow *t, bool Init) {
   if (Init) {
     XClearWindow(dpy, Scr.GeometryWindow);
     if (Scr.Depth >= 2)
@@ -85,6 +83,12 @@ void DisplayPosition(ManagedWindow *t, int x, int y, bool Init) {
     XClearArea(dpy, Scr.GeometryWindow, 5, 3, static_cast<unsigned>(Scr.SizeStringWidth),
                static_cast<unsigned>(Scr.StdFont.Height), False);
   }
+}
+
+void DisplayPosition(ManagedWindow *t, int x, int y, bool Init) {
+  if (Scr.GeometryWindow == None) return;
+  const std::string text = PositionText(x, y);
+  ClearGeometryWindow(t, Init);
   DrawGeometryText(text, static_cast<int>(text.size()));
 }
 

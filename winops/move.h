@@ -26,6 +26,10 @@ void moveLoop(ManagedWindow *t, int XOffset, int YOffset, int Width, int Height,
 
 // Shows desk position (x, y) in the geometry window; Init redraws the whole
 // window with its relief, otherwise only the text area.
+// Clears the geometry window for new text: whole, with its relief on colour
+// screens, when Init; else only the text area.
+void ClearGeometryWindow(ManagedWindow *t, bool Init);
+
 void DisplayPosition(ManagedWindow *t, int x, int y, bool Init);
 
 // Moves the XOR rectangle drawn on root with Scr.DrawGC to (x, y, w, h);

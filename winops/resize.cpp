@@ -167,15 +167,7 @@ void DisplaySize(ManagedWindow *t, int width, int height, bool Init) {
   if (Scr.GeometryWindow == None) return;
   const std::string text =
       SizeText(SizeLimitsFromHints(t->SizeHints), t->BorderWidth, t->TitleHeight, width, height);
-  if (Init) {
-    XClearWindow(dpy, Scr.GeometryWindow);
-    if (Scr.Depth >= 2)
-      RelieveWindow(t, Scr.GeometryWindow, 0, 0, Scr.SizeStringWidth + 10,
-                    Scr.StdFont.Height + 6, Scr.StdReliefGC, Scr.StdShadowGC, 15);
-  } else {
-    XClearArea(dpy, Scr.GeometryWindow, 5, 3, static_cast<unsigned>(Scr.SizeStringWidth),
-               static_cast<unsigned>(Scr.StdFont.Height), False);
-  }
+  ClearGeometryWindow(t, Init);
   if (Scr.StdFont.Font == nullptr || Scr.NormalGC == nullptr) return;
   XSetFont(dpy, Scr.NormalGC, Scr.StdFont.Font->fid);
   const int text_width =
