@@ -35,12 +35,26 @@ static bool IsOption(const char *arg, const char *option) {
   return strncasecmp(arg, option, strlen(option)) == 0;
 }
 
+// The GNU options, matched exactly: each prints on standard output and ends
+// the process with status 0 before the display is opened.
+static void RunGnuOption(const char *arg) {
+  if (strcmp(arg, "--help") == 0) {
+    PrintHelp(stdout);
+    exit(0);
+  }
+  if (strcmp(arg, "--version") == 0) {
+    printf("treskvane (Treskvane) %s\n", TRESK_VERSION);
+    exit(0);
+  }
+}
+
 // Reads the command line; returns true when an argument matched no option
 // or an option lacked its value.
 static bool ParseOptions(int argc, char **argv, bool *single_screen) {
   bool bad = false;
   for (int i = 1; i < argc; i++) {
     const char *arg = argv[i];
+    RunGnuOption(arg);
     if (IsOption(arg, "-debug")) {
       debugging = 1;
     } else if (IsOption(arg, "-s")) {

@@ -147,6 +147,25 @@ void usage() {
           g_argc > 0 ? g_argv[0] : "treskvane");
 }
 
+void PrintHelp(FILE *out) {
+  fprintf(out,
+          "Usage: %s [-d dpy] [-debug] [-f file] [-cmd command] [-s] [-blackout] [-version] [-h]\n"
+          "       %s --help | --version\n"
+          "A reparenting window manager for X11.\n\n"
+          "  -d dpy        manage the display dpy instead of $DISPLAY\n"
+          "  -f file       read file instead of ~/.treskvanerc\n"
+          "  -cmd command  run the command line instead of reading ~/.treskvanerc\n"
+          "  -s            manage only the screen named in the display string\n"
+          "  -debug        synchronous X connection after start-up, no black-out\n"
+          "  -blackout     black out the screen while the windows are captured\n"
+          "  -version      print the version on standard error and go on\n"
+          "  -h            print the short usage text and exit\n"
+          "  --help        print this text and exit\n"
+          "  --version     print the version and exit\n\n"
+          "\"man treskvane\" documents the options and every command.\n",
+          g_argc > 0 ? g_argv[0] : "treskvane", g_argc > 0 ? g_argv[0] : "treskvane");
+}
+
 void StartupStuff() {
   CaptureAllWindows();
   MakeMenus();

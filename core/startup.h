@@ -4,6 +4,8 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdio>
+
 // Captures the existing windows, lays out the menus and runs the start-up
 // function; called when the first configuration read finishes.
 void StartupStuff();
@@ -16,6 +18,8 @@ void InternUsefulAtoms();
 void CreateCursors();
 void SetRCDefaults();
 void usage();
+// Writes the usage line and one line about each option to out (--help).
+void PrintHelp(FILE *out);
 
 // Ends the process (restart false) or replaces it by command (restart true).
 [[noreturn]] void Done(int restart, const char *command);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/probe.h"
+#include "tests/support/shell.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/wm_fixture.h"
 
@@ -117,6 +118,40 @@ TEST_F(Installed, VersionIsReportedAndStartUpGoesOn) {
   EXPECT_NE(wm.Stderr().find("Treskvane Version "), std::string::npos)
       << wm.Stderr();
 }
+
+// --help and --version print on standard output and exit 0 at once: with no
+// DISPLAY, a manager that went on to open the display would exit 1 with
+// "can't open display".
+struct GnuOptionCase {
+  const char* name;
+  const char* option;
+  const char* first_line;  // what standard output begins with
+};
+
+void PrintTo(const GnuOptionCase& c, std::ostream* os) { *os << c.name; }
+
+class InstalledGnuOption : public ::testing::TestWithParam<GnuOptionCase> {};
+
+TEST_P(InstalledGnuOption, PrintsAndExitsWithoutADisplay) {
+  const GnuOptionCase& c = GetParam();
+  std::string prefix = MakeTempDir("prefix");
+  InstallInto(prefix);
+  ShellResult r = RunShell("env -u DISPLAY '" + prefix + "/bin/treskvane' " + c.option);
+  EXPECT_EQ(r.status, 0) << "stderr: " << r.err;
+  EXPECT_EQ(r.err, "");
+  ASSERT_FALSE(r.out.empty());
+  EXPECT_EQ(r.out.rfind(c.first_line, 0), 0u) << "stdout: " << r.out;
+  EXPECT_EQ(r.out.back(), '\n') << "stdout: " << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InstalledGnuOption,
+    ::testing::Values(GnuOptionCase{"Version", "--version", "treskvane (Treskvane) " TRESK_VERSION "\n"},
+                      GnuOptionCase{"Help", "--help", "Usage: "},
+                      // Later arguments are not read: the option ends the process.
+                      GnuOptionCase{"VersionBeforeABadOption", "--version -nosuchoption",
+                                    "treskvane (Treskvane) "}),
+    [](const ::testing::TestParamInfo<GnuOptionCase>& info) { return std::string(info.param.name); });
 
 // The shipped system file, read by the built manager: no error and no warning
 // line, and its root menu and window-operation menu pop up.
