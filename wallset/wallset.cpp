@@ -1,8 +1,10 @@
 // wallset.cpp: the root background setter. Reads one XPM file, makes it the
 // background of the default screen's root window, takes the _XSETROOT_ID
 // property over from the previous background setter (killing that setter's
-// retained resources) and keeps its own pixmap on the server after it exits.
-// It links only libX11 and libXpm and shares nothing with the manager.
+// retained resources), publishes its pixmap as _XROOTPMAP_ID and
+// ESETROOT_PMAP_ID for programs that show the background, and keeps the
+// pixmap on the server after it exits. It links only libX11 and libXpm and
+// shares nothing with the manager.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -11,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #ifndef WALLSET_VERSION
 #define WALLSET_VERSION "unknown"
@@ -70,16 +73,16 @@ static void SetRootWindow(const char *file)
   XClearWindow(dpy, root);
 }
 
-// Reads and deletes the root's _XSETROOT_ID. Returns the pixmap it names when
-// it is exactly one pixmap id of format 32, else None.
-static Pixmap TakeRootIdPixmap(Atom prop)
+// Reads the root's property prop, and deletes it when take is true. Returns
+// the pixmap it names when it is exactly one pixmap id of format 32, else None.
+static Pixmap RootPixmapProperty(Atom prop, Bool take)
 {
   Atom type = None;
   int format = 0;
   unsigned long nitems = 0, after = 0;
   unsigned char *data = nullptr;
   Pixmap id = None;
-  if (XGetWindowProperty(dpy, root, prop, 0, 1, True, AnyPropertyType, &type, &format,
+  if (XGetWindowProperty(dpy, root, prop, 0, 1, take, AnyPropertyType, &type, &format,
                          &nitems, &after, &data) == Success &&
       type == XA_PIXMAP && format == 32 && nitems == 1 && after == 0 && data)
     id = *reinterpret_cast<unsigned long *>(data);  // format 32 items are longs in Xlib
@@ -130,13 +133,24 @@ int main(int argc, char **argv)
   // Hand-over: the previous setter recorded a pixmap of its own here; killing
   // its owner frees that setter's retained background.
   Atom prop = XInternAtom(dpy, "_XSETROOT_ID", False);
-  Pixmap previous = TakeRootIdPixmap(prop);
+  Atom rootpmap = XInternAtom(dpy, "_XROOTPMAP_ID", False);
+  Atom esetroot = XInternAtom(dpy, "ESETROOT_PMAP_ID", False);
+  Pixmap previous = RootPixmapProperty(prop, True);
+  Pixmap published = RootPixmapProperty(rootpmap, False);
   // A recorded id of 0 is skipped too: KillClient takes 0 as AllTemporary and
   // would free every client's temporarily retained resources.
   if (previous != None)
     KillPreviousSetter(previous);
-  XChangeProperty(dpy, root, prop, XA_PIXMAP, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char *>(&rootXpm), 1);
+  // A setter that published the same pixmap in both root pixmap properties
+  // left it for the next one to free. _XROOTPMAP_ID alone may name the
+  // pixmap of a program that still runs (one that draws the desktop), and
+  // after a setter that spoke only _XSETROOT_ID the pair may be stale, its
+  // owner gone and its id given to a new client: neither is killed.
+  if (previous == None && published != None && RootPixmapProperty(esetroot, False) == published)
+    KillPreviousSetter(published);
+  for (Atom a : {prop, rootpmap, esetroot})
+    XChangeProperty(dpy, root, a, XA_PIXMAP, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(&rootXpm), 1);
 
   // Keep the pixmap (and its colours) after the connection closes.
   XSetCloseDownMode(dpy, RetainPermanent);

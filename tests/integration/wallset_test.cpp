@@ -1,5 +1,6 @@
 // wallset_test.cpp: the wallset program against a private Xvfb: the root shows
 // the image after it exits, the _XSETROOT_ID hand-over between setters, the
+// published _XROOTPMAP_ID and ESETROOT_PMAP_ID and their hand-over, the
 // usage and display errors, and image files that must leave the root alone.
 // Each test holds its own connection open for its whole run, so the server
 // never resets between two runs of the program.
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/shell.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xserver.h"
 
@@ -281,6 +283,38 @@ class WallsetTest : public ::testing::Test {
     EXPECT_EQ(wrong, 0) << "root pixels that differ from the image";
   }
 
+  // The root pixmap properties as xprop prints them: property name to the
+  // pixmap id it names (absent when xprop names none).
+  std::map<std::string, Pixmap> XpropRootPixmaps() {
+    ShellResult r = RunShell("DISPLAY='" + server_.Display() +
+                             "' xprop -root _XROOTPMAP_ID ESETROOT_PMAP_ID");
+    EXPECT_EQ(r.status, 0) << "xprop: " << r.err;
+    std::map<std::string, Pixmap> ids;
+    std::regex line("([A-Z_]+)\\(PIXMAP\\): pixmap id # (0x[0-9a-f]+)");
+    for (std::sregex_iterator m(r.out.begin(), r.out.end(), line), end; m != end; ++m)
+      ids[(*m)[1]] = std::stoul((*m)[2], nullptr, 16);
+    return ids;
+  }
+
+  // Asserts that pixmap holds exactly the pixels of image.
+  void ExpectPixmapHolds(Pixmap pixmap, const XpmImage& image) {
+    XImage* img = XGetImage(dpy_, pixmap, 0, 0, image.Width(), image.Height(), AllPlanes, ZPixmap);
+    ASSERT_NE(img, nullptr) << "XGetImage of pixmap 0x" << std::hex << pixmap;
+    Colormap cmap = DefaultColormap(dpy_, DefaultScreen(dpy_));
+    int wrong = 0;
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = 0; x < image.Width(); ++x) {
+        char ch = image.rows[y][x];
+        XColor c;
+        for (const auto& [pch, colour] : image.palette)
+          if (pch == ch) XParseColor(dpy_, cmap, colour.c_str(), &c);
+        XAllocColor(dpy_, cmap, &c);
+        if (XGetPixel(img, x, y) != c.pixel) ++wrong;
+      }
+    XDestroyImage(img);
+    EXPECT_EQ(wrong, 0) << "pixels of pixmap 0x" << std::hex << pixmap << " that differ from the image";
+  }
+
   XServer server_;  // first: the members below need the running server
   std::string dir_ = MakeTempDir("wallset");
   Display* dpy_ = nullptr;
@@ -322,6 +356,23 @@ TEST_F(WallsetTest, SecondRunFreesTheFirstRunsPixmap) {
   EXPECT_EQ(w, static_cast<unsigned>(kImageB.Width()));
   EXPECT_EQ(h, static_cast<unsigned>(kImageB.Height()));
   ExpectRootShows(kImageB);
+}
+
+TEST_F(WallsetTest, PublishesItsPixmapForProgramsThatShowTheBackground) {
+  Pixmap first = SetImage(kImageA, "a.xpm");
+  ASSERT_NE(first, kNoPixmap);
+  std::map<std::string, Pixmap> ids = XpropRootPixmaps();
+  EXPECT_EQ(ids["_XROOTPMAP_ID"], first);
+  EXPECT_EQ(ids["ESETROOT_PMAP_ID"], first);
+  ExpectPixmapHolds(first, kImageA);
+
+  Pixmap second = SetImage(kImageB, "b.xpm");
+  ids = XpropRootPixmaps();
+  EXPECT_EQ(ids["_XROOTPMAP_ID"], second);
+  EXPECT_EQ(ids["ESETROOT_PMAP_ID"], second);
+  ExpectPixmapHolds(second, kImageB);
+  EXPECT_FALSE(PixmapExists(dpy_, first)) << "the first run's pixmap 0x" << std::hex << first
+                                          << " is still on the server";
 }
 
 // --- the hand-over when _XSETROOT_ID holds something else ------------------
@@ -408,6 +459,99 @@ INSTANTIATE_TEST_SUITE_P(
         // Id 0 means "all temporarily retained resources" to KillClient.
         HandOverCase{"PixmapZero", true, XA_PIXMAP, 32, {0}, false}),
     [](const ::testing::TestParamInfo<HandOverCase>& info) { return std::string(info.param.name); });
+
+// --- the hand-over of the root pixmap properties ------------------------------
+
+// What the test writes to the root pixmap properties before the run: kVictim
+// (a pixmap kept by a client that has gone), kStale (a freed id of it), 0, or
+// kUnset for no property at all.
+constexpr long kUnset = -3;
+
+struct RootPmapCase {
+  const char* name;
+  long xrootpmap;
+  long esetroot;
+  bool other_setroot_id;  // _XSETROOT_ID names a pixmap of a third client
+  bool victim_killed;
+};
+
+void PrintTo(const RootPmapCase& c, std::ostream* os) { *os << c.name; }
+
+class WallsetRootPmapTest : public WallsetTest, public ::testing::WithParamInterface<RootPmapCase> {
+ protected:
+  // A pixmap of a client that has closed its connection and left it on the
+  // server; stale, when given, gets an id of that client that is freed.
+  Pixmap RetainedPixmap(Pixmap* stale = nullptr) {
+    Display* other = XOpenDisplay(server_.Display().c_str());
+    EXPECT_NE(other, nullptr);
+    if (!other) return None;
+    Pixmap p = XCreatePixmap(other, DefaultRootWindow(other), 2, 2, DefaultDepth(other, 0));
+    if (stale) {
+      *stale = XCreatePixmap(other, DefaultRootWindow(other), 2, 2, DefaultDepth(other, 0));
+      XFreePixmap(other, *stale);
+    }
+    XSetCloseDownMode(other, RetainTemporary);
+    XCloseDisplay(other);
+    return p;
+  }
+  void SetPixmapProperty(const char* name, long value) {
+    Atom a = XInternAtom(dpy_, name, False);
+    unsigned long v = static_cast<unsigned long>(value);
+    XChangeProperty(dpy_, root_, a, XA_PIXMAP, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&v), 1);
+  }
+};
+
+TEST_P(WallsetRootPmapTest, PublishesItsPixmapAndKillsOnlyAConsistentPair) {
+  const RootPmapCase& c = GetParam();
+  Pixmap stale = None;
+  Pixmap victim = RetainedPixmap(&stale);
+  ASSERT_TRUE(PixmapExists(dpy_, victim));
+  auto value = [&](long v) {
+    return v == kVictim ? static_cast<long>(victim) : v == kStale ? static_cast<long>(stale) : v;
+  };
+  if (c.xrootpmap != kUnset) SetPixmapProperty("_XROOTPMAP_ID", value(c.xrootpmap));
+  if (c.esetroot != kUnset) SetPixmapProperty("ESETROOT_PMAP_ID", value(c.esetroot));
+  Pixmap third = None;
+  if (c.other_setroot_id) {
+    third = RetainedPixmap();
+    SetPixmapProperty("_XSETROOT_ID", static_cast<long>(third));
+  }
+  XSync(dpy_, False);
+
+  RunResult r = Run({WriteImage("a.xpm", kImageA.Text())});
+  EXPECT_EQ(r.status, 0) << "stderr: " << r.err;
+  EXPECT_EQ(r.err, "");
+  Pixmap now = RootIdPixmap();
+  std::map<std::string, Pixmap> ids = XpropRootPixmaps();
+  EXPECT_EQ(ids["_XROOTPMAP_ID"], now);
+  EXPECT_EQ(ids["ESETROOT_PMAP_ID"], now);
+  ExpectPixmapHolds(now, kImageA);
+  if (c.victim_killed)
+    EXPECT_FALSE(PixmapExists(dpy_, victim)) << "the previous setter's pixmap was not freed";
+  else
+    EXPECT_TRUE(PixmapExists(dpy_, victim)) << "another client's resources were killed";
+  if (c.other_setroot_id) {
+    EXPECT_FALSE(PixmapExists(dpy_, third)) << "the _XSETROOT_ID owner lives on";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WallsetRootPmapTest,
+    ::testing::Values(
+        // What Esetroot-style setters leave: the same pixmap in both.
+        RootPmapCase{"BothNameOnePixmap", kVictim, kVictim, false, true},
+        // The background of a program that draws the desktop and still runs.
+        RootPmapCase{"OnlyXrootpmap", kVictim, kUnset, false, false},
+        RootPmapCase{"OnlyEsetroot", kUnset, kVictim, false, false},
+        RootPmapCase{"PairDisagrees", kVictim, 1, false, false},
+        // A setter of _XSETROOT_ID ran after the pair was written: the pair may
+        // name a freed id that a newer client now owns.
+        RootPmapCase{"PairBesideAnotherSetrootId", kVictim, kVictim, true, false},
+        RootPmapCase{"StalePair", kStale, kStale, false, false},
+        // Id 0 means "all temporarily retained resources" to KillClient.
+        RootPmapCase{"PairOfZero", 0, 0, false, false}),
+    [](const ::testing::TestParamInfo<RootPmapCase>& info) { return std::string(info.param.name); });
 
 // --- command line and display ------------------------------------------------
 
