@@ -15,7 +15,8 @@ root="$PWD"
 
 # shellcheck source=.ci/packages.sh
 . ./.ci/packages.sh
-packages=(cmake g++ ccache libx11-dev libxext-dev libxpm-dev libxtst-dev libgtest-dev
+packages=(cmake g++ ccache libx11-dev libxext-dev libxpm-dev libxtst-dev libxrandr-dev
+  libxinerama-dev libgtest-dev
   xvfb xfonts-base x11-apps xterm x11-utils xauth imagemagick)
 if [ -n "${DISPLAY:-}" ]; then packages+=(xserver-xephyr); fi
 ensure_packages "${packages[@]}"

@@ -23,7 +23,8 @@ done
 # shellcheck source=.ci/packages.sh
 . ./.ci/packages.sh
 ensure_packages cmake g++ ccache libx11-dev libxext-dev libxpm-dev libxtst-dev \
-  libgtest-dev xvfb xfonts-base x11-apps xterm x11-utils xauth groff-base
+  libxrandr-dev libxinerama-dev libgtest-dev xvfb xfonts-base x11-apps xterm x11-utils xauth \
+  groff-base xserver-xephyr x11-xserver-utils
 ensure_packages ninja-build || true
 
 if [ "$sanitize" = 1 ]; then

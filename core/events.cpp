@@ -15,6 +15,7 @@
 #include "core/colormaps.h"
 #include "core/globals.h"
 #include "core/input.h"
+#include "core/monitors.h"
 #include "core/shutdown.h"
 #include "core/structure.h"
 #include "modules/broadcast.h"
@@ -48,6 +49,12 @@ void InitEventHandlerJumpTable() {
   if (ShapesSupported) {
     int type = ShapeEventBase + ShapeNotify;
     if (type >= 0 && type < 256) EventHandlerJumpTable[type] = HandleShapeNotify;
+  }
+  // RandR's screen change, and its RRNotify (CRTC and output changes) one above.
+  const int randr = RandRScreenChangeEventType();
+  if (randr >= 0 && randr + 1 < 256) {
+    EventHandlerJumpTable[randr] = HandleRandRNotify;
+    EventHandlerJumpTable[randr + 1] = HandleRandRNotify;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "commands/functions.h"
 #include "core/diagnostics.h"
 #include "core/globals.h"
+#include "core/monitors.h"
 #include "core/properties.h"
 #include "core/structure.h"
 #include "decor/buttons.h"
@@ -92,6 +93,8 @@ void InitVariables() {
 
   Scr.ScreenWidth = DisplayWidth(dpy, Scr.ScreenNumber);
   Scr.ScreenHeight = DisplayHeight(dpy, Scr.ScreenNumber);
+  // Before the configuration runs: it captures and places the windows.
+  InitMonitors();
   Scr.ThinBorderWidth = 1;
   Scr.HandleWidth = 7;
   Scr.CornerWidth = 16;

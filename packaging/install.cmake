@@ -30,12 +30,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "x11")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_PROVIDES "x-window-manager")
 # The library dependencies come from dpkg-shlibdeps (libx11-6, libxext6,
-# libxpm4, libc6, libstdc++6...) when it is there; the fixed list otherwise.
+# libxpm4, libxrandr2, libxinerama1, libc6, libstdc++6...) when it is there; the fixed list otherwise.
 find_program(TRESK_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TRESK_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libx11-6, libxext6, libxpm4")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libx11-6, libxext6, libxpm4, libxrandr2, libxinerama1")
 endif()
 # The fonts the manager falls back on ("fixed").
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base, xterm")
