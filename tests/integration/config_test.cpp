@@ -20,6 +20,7 @@
 #include "tests/support/probe.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/wm_fixture.h"
+#include "tests/support/casename.h"
 
 namespace {
 
@@ -225,7 +226,8 @@ TEST_P(QuitCommand, EndsWithStatusZero) {
   EXPECT_FALSE(s.Exists("not-reached")) << "a line after " << GetParam() << " ran";
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, QuitCommand, ::testing::Values("Quit", "QuitScreen"));
+INSTANTIATE_TEST_SUITE_P(Commands, QuitCommand, ::testing::Values("Quit", "QuitScreen"),
+    tresk_test::TextName());
 
 TEST_F(ConfigTest, RestartReplacesTheProcessInPlace) {
   Scratch s;

@@ -29,6 +29,7 @@
 #include "tests/support/probe.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/wm_fixture.h"
+#include "tests/support/casename.h"
 
 extern char **environ;
 
@@ -426,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IconPixmap,
                          ::testing::Values(PixmapCase{"full colour", 24, false, "blue"},
                                            PixmapCase{"bitmap, bits set", 1, true, "red"},
                                            PixmapCase{"bitmap, bits clear", 1, false, "yellow"}),
-                         [](const auto &info) { return "Case" + std::to_string(info.index); });
+                         tresk_test::CaseNameBy(&PixmapCase::what));
 
 // The style's icon file, found along the path its kind is searched on.
 struct FileCase {
@@ -638,7 +639,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"NoIconTitle beside a picture", "Style \"titled\" NoIconTitle\n", true, false, 20, 20},
                       TitleCase{"NoIconTitle without a picture", "Style \"titled\" NoIconTitle\n", false, true,
                                 6 * kCharW + 6, kLabelH}),
-    [](const auto &info) { return "Case" + std::to_string(info.index); });
+    tresk_test::CaseNameBy(&TitleCase::what));
 
 TEST_F(IconsTest, NoIconHidesTheWindowWithoutAnIcon) {
   Start("Style \"iconless\" NoIcon\n");

@@ -16,6 +16,7 @@
 
 #include "tests/support/tempdir.h"
 #include "tests/support/wm_fixture.h"
+#include "tests/support/casename.h"
 
 namespace {
 
@@ -211,6 +212,7 @@ TEST_F(MenuTest, ArrowKeysHighlightAndReturnRuns) {
 }
 
 struct HotKeyCase {
+  const char* name;
   KeySym key;
   std::vector<KeySym> modifiers;
   const char* file;
@@ -230,9 +232,10 @@ TEST_P(MenuHotKey, RunsItsItem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MenuHotKey,
-                         ::testing::Values(HotKeyCase{XK_t, {}, "one"},  // &Touch one
-                                           HotKeyCase{XK_w, {}, "two"},  // Touch t&wo
-                                           HotKeyCase{XK_w, {XK_Shift_L}, "two"}));
+                         ::testing::Values(HotKeyCase{"t for Touch one", XK_t, {}, "one"},
+                                           HotKeyCase{"w for Touch two", XK_w, {}, "two"},
+                                           HotKeyCase{"Shift w", XK_w, {XK_Shift_L}, "two"}),
+                         tresk_test::CaseName());
 
 TEST_F(MenuTest, SubMenuOpensBesideItsItemAndEscapeClosesAllLevels) {
   StartManager(RootMenuConfig(dir_));

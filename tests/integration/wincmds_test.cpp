@@ -25,6 +25,7 @@
 #include "tests/support/probe.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/wm_fixture.h"
+#include "tests/support/casename.h"
 
 namespace {
 
@@ -259,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(Args, MaximizePartial,
                                            PartialCase{"0 100", {100, 0, 214, 768, 0}},
                                            PartialCase{"50 50", {0, 0, 512, 384, 0}},
                                            PartialCase{"400p 300p", {0, 0, 400, 300, 0}},
-                                           PartialCase{"0 0", {0, 0, 1024, 768, 0}}));
+                                           PartialCase{"0 0", {0, 0, 1024, 768, 0}}),
+    tresk_test::CaseNameBy(&PartialCase::args));
 
 TEST_F(WinCmdsTest, IconifyTogglesAndItsArgumentLimitsTheDirection) {
   Start();

@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <string>
 #include <tuple>
 
 #include "tests/support/xserver.h"
@@ -31,7 +32,12 @@ TEST_P(XServerGeometry, ScreenHasAskedDepthAndSize) {
 // so monochrome paths cannot be tried on a real server here.
 INSTANTIATE_TEST_SUITE_P(Depths, XServerGeometry,
                          ::testing::Values(std::make_tuple(24, 1024, 768), std::make_tuple(8, 640, 480),
-                                           std::make_tuple(16, 800, 600)));
+                                           std::make_tuple(16, 800, 600)),
+                         [](const auto& info) {
+                           return "depth" + std::to_string(std::get<0>(info.param)) + "_" +
+                                  std::to_string(std::get<1>(info.param)) + "x" +
+                                  std::to_string(std::get<2>(info.param));
+                         });
 
 TEST(XServerFixture, TwoServersHaveDistinctDisplaysAndStopCleanly) {
   pid_t first = -1;

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <vector>
+#include "tests/support/casename.h"
 
 namespace {
 
@@ -49,7 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
         LetterCase{"1", false, 0x8, 0}, LetterCase{"2345", false, 0xf0, 0},
         LetterCase{"A", false, 0x8000, 0}, LetterCase{"SC", false, 0x5, 0},
         LetterCase{"SA", false, 0x8001, 0}, LetterCase{"L", false, 0, 1},
-        LetterCase{"6", false, 0, 1}, LetterCase{"cq", false, 0x4, 1}));
+        LetterCase{"6", false, 0, 1}, LetterCase{"cq", false, 0x4, 1}),
+    [](const ::testing::TestParamInfo<LetterCase> &info) {
+      return tresk_test::TestNameOf(std::string(info.param.context ? "context " : "modifier ") +
+                                    info.param.letters);
+    });
 
 TEST(LetterTables, LockHasNoLetter) {
   for (const LetterBits *row = key_modifiers; row->Letter; ++row)
@@ -89,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         WordsCase{"1 \"W T\" N Raise", true, "1", "W T", "N", "Raise"},
         // words are kept to 19 characters
         WordsCase{"1 wwwwwwwwwwwwwwwwwwwwwwwwx N Nop", true, "1", "wwwwwwwwwwwwwwwwwww", "N",
-                  "Nop"}));
+                  "Nop"}),
+    tresk_test::CaseNameBy(&WordsCase::line));
 
 TEST(SplitLine, NullText) {
   BindingWords w;
@@ -123,6 +129,7 @@ TEST(NormaliseModifiers, AnyModifierAlone) {
 // ---------------------------------------------------------- button counts
 
 struct CountCase {
+  const char *name;
   uint32_t context;
   int left_before, right_before;
   int left, right;
@@ -140,16 +147,17 @@ TEST_P(ButtonCounts, RaisedToHighestBoundButton) {
 
 INSTANTIATE_TEST_SUITE_P(
     Contexts, ButtonCounts,
-    ::testing::Values(CountCase{0x800, 0, 0, 0, 1},    // "2": one at the right
-                      CountCase{0x100, 0, 0, 3, 0},    // "5": three at the left
-                      CountCase{0x40, 0, 0, 1, 0},     // "1"
-                      CountCase{0x400, 0, 0, 5, 0},    // "9"
-                      CountCase{0x8000, 0, 0, 0, 5},   // "0"
-                      CountCase{0x1040, 2, 1, 2, 2},   // "14": never lowered
-                      CountCase{0x40, 3, 0, 3, 0},     // already more shown
-                      CountCase{0x2, 1, 1, 1, 1},      // title: no buttons
-                      CountCase{0xffff, 0, 0, 0, 0},   // "a" raises nothing
-                      CountCase{0xfffe, 0, 0, 5, 5}));
+    ::testing::Values(CountCase{"title button 2", 0x800, 0, 0, 0, 1},    // "2": one at the right
+                      CountCase{"title button 5", 0x100, 0, 0, 3, 0},    // "5": three at the left
+                      CountCase{"title button 1", 0x40, 0, 0, 1, 0},     // "1"
+                      CountCase{"title button 9", 0x400, 0, 0, 5, 0},    // "9"
+                      CountCase{"title button 0", 0x8000, 0, 0, 0, 5},   // "0"
+                      CountCase{"title buttons 1 and 4 never lowered", 0x1040, 2, 1, 2, 2},   // "14": never lowered
+                      CountCase{"already more shown", 0x40, 3, 0, 3, 0},
+                      CountCase{"title has no buttons", 0x2, 1, 1, 1, 1},
+                      CountCase{"any context raises nothing", 0xffff, 0, 0, 0, 0},
+                      CountCase{"every context but bit 0", 0xfffe, 0, 0, 5, 5}),
+    tresk_test::CaseName());
 
 // -------------------------------------------------------- buttons to grab
 
@@ -201,6 +209,7 @@ TEST_F(BindingList, NewestFirstAndTrimmed) {
 }
 
 struct MatchCase {
+  const char *name;
   bool mouse;
   int button;
   uint32_t context;
@@ -228,22 +237,23 @@ TEST_P(Matching, FirstMatchWins) {
 INSTANTIATE_TEST_SUITE_P(
     Presses, Matching,
     ::testing::Values(
-        MatchCase{true, 1, 0x8, 0, "root1"},
-        MatchCase{true, 1, 0x8, 0x2, "root1"},        // Caps Lock ignored
-        MatchCase{true, 1, 0x8, 0x12, "(none)"},      // Mod2 is a real modifier here
-        MatchCase{true, 2, 0x8, 0, "(none)"},         // other button
-        MatchCase{true, 1, 0x1, 0, "(none)"},         // other context
-        MatchCase{true, 5, 0x2, 0x4d, "title-any"},   // button 0 and AnyModifier
-        MatchCase{true, 3, 0x1, 0x4, "window3-ctrl"},
-        MatchCase{true, 3, 0x1, 0x6, "window3-ctrl"},  // Control + Lock
-        MatchCase{true, 3, 0x1, 0x5, "(none)"},        // Control + Shift
-        MatchCase{true, 2, 0x800, 0, "button2-newer"},  // the later binding hides the earlier
-        MatchCase{false, 67, 0x2, 0x8, "key-meta"},
-        MatchCase{false, 67, 0x4, 0x8, "(none)"},     // icon not in "wts"
-        MatchCase{false, 67, 0x2, 0, "(none)"},
-        MatchCase{false, 1, 0x8, 0, "(none)"},        // key 1 is no button 1
-        MatchCase{false, 68, 0x8, 0x2, "key-any"},
-        MatchCase{true, 68, 0x8, 0, "(none)"}));      // button 68 is no key 68
+        MatchCase{"root button 1", true, 1, 0x8, 0, "root1"},
+        MatchCase{"Caps Lock ignored", true, 1, 0x8, 0x2, "root1"},
+        MatchCase{"Mod2 is a real modifier", true, 1, 0x8, 0x12, "(none)"},      // Mod2 is a real modifier here
+        MatchCase{"other button", true, 2, 0x8, 0, "(none)"},
+        MatchCase{"other context", true, 1, 0x1, 0, "(none)"},
+        MatchCase{"button 0 and any modifier", true, 5, 0x2, 0x4d, "title-any"},   // button 0 and AnyModifier
+        MatchCase{"window button 3 with Control", true, 3, 0x1, 0x4, "window3-ctrl"},
+        MatchCase{"Control and Lock", true, 3, 0x1, 0x6, "window3-ctrl"},
+        MatchCase{"Control and Shift", true, 3, 0x1, 0x5, "(none)"},
+        MatchCase{"the later binding hides the earlier", true, 2, 0x800, 0, "button2-newer"},
+        MatchCase{"key with Meta", false, 67, 0x2, 0x8, "key-meta"},
+        MatchCase{"icon not in the key contexts", false, 67, 0x4, 0x8, "(none)"},     // icon not in "wts"
+        MatchCase{"key without Meta", false, 67, 0x2, 0, "(none)"},
+        MatchCase{"key 1 is no button 1", false, 1, 0x8, 0, "(none)"},
+        MatchCase{"key with any modifier", false, 68, 0x8, 0x2, "key-any"},
+        MatchCase{"button 68 is no key 68", true, 68, 0x8, 0, "(none)"}),
+    tresk_test::CaseName());
 
 TEST_F(BindingList, RemoveTakesEveryEqualEntryOfTheKind) {
   Add(true, 1, 0x8, 0, "a");

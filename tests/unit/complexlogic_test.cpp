@@ -8,6 +8,7 @@
 
 #include <string>
 #include <vector>
+#include "tests/support/casename.h"
 
 namespace {
 
@@ -54,9 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"code 100 is a window command", {{'c', 100}}, true, true, false},
         PlanCase{"code 999 is a window command", {{'c', 999}}, true, true, false},
         PlanCase{"code 1000 is not", {{'c', 1000}}, false, true, false},
-        PlanCase{"code 99 is not", {{'c', 99}}, false, true, false}));
+        PlanCase{"code 99 is not", {{'c', 99}}, false, true, false}),
+    tresk_test::CaseNameBy(&PlanCase::what));
 
 struct ResultCase {
+  const char *name;
   bool wants_double;
   std::vector<bool> answers;  // what the detector answers, step by step
   char result;
@@ -79,10 +82,13 @@ TEST_P(ResultTable, GivesTheLetterAndRunsOnlyTheNeededDetections) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResultTable,
-    ::testing::Values(ResultCase{false, {false}, 'm', 1}, ResultCase{false, {true}, 'c', 1},
-                      ResultCase{true, {false}, 'm', 1}, ResultCase{true, {true, false}, 'c', 2},
-                      ResultCase{true, {true, true, false}, 'o', 3},
-                      ResultCase{true, {true, true, true}, 'd', 3}));
+    ::testing::Values(ResultCase{"single without release is a motion", false, {false}, 'm', 1},
+                      ResultCase{"single with release is a click", false, {true}, 'c', 1},
+                      ResultCase{"double without release is a motion", true, {false}, 'm', 1},
+                      ResultCase{"double without second press is a click", true, {true, false}, 'c', 2},
+                      ResultCase{"double with second press held is a hold", true, {true, true, false}, 'o', 3},
+                      ResultCase{"double with second release is a double click", true, {true, true, true}, 'd', 3}),
+    tresk_test::CaseName());
 
 std::vector<std::string> Split(const char *text) {
   char *args[10];

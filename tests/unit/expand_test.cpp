@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include "tests/support/casename.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExpandCase{"$3", true, 0x42, "$w", "$3"},  // replaced text is not scanned again
         ExpandCase{"Move $w $0", true, 0xabc, "Move 0xabc zero", "Move 0xabc $0"},
         ExpandCase{"", true, 0x42, "", ""},
-        ExpandCase{"no dollars", false, 0, "no dollars", "no dollars"}));
+        ExpandCase{"no dollars", false, 0, "no dollars", "no dollars"}),
+    tresk_test::CaseNameBy(&ExpandCase::text));
 
 TEST(ExpandWith, LargeWindowIdsAreWrittenWhole) {
   char *const none[10] = {};

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "commands/functions.h"
+#include "tests/support/casename.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"eXEC xterm", 18},
         // Nothing begins with these: 1.
         TypeCase{"Mov", 1}, TypeCase{"No", 1}, TypeCase{"Xyzzy", 1}, TypeCase{"", 1},
-        TypeCase{"Pop", 1}));
+        TypeCase{"Pop", 1}),
+    tresk_test::CaseNameBy(&TypeCase::action));
 
 TEST(FindFuncType, AbsentTextIsUnknown) { EXPECT_EQ(find_func_type(nullptr), 1); }
 

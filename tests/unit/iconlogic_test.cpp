@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "tests/support/casename.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {0, 0, 400, 300}, 0, 0, 48, 67, {{0, 70, 48, 67}, {51, 0, 48, 67}}, IconSpot{0, 0}},
         BoxCase{"an icon 2 pixels away is not",
                 {0, 0, 400, 300}, 0, 0, 48, 67, {{50, 0, 48, 67}}, IconSpot{102, 0}}),
-    [](const auto &info) { return "Case" + std::to_string(info.index); });
+    tresk_test::CaseNameBy(&BoxCase::what));
 
 TEST(IconBox, PacksAListOfIconsLeftToRightThenDown) {
   const int box[4] = {0, 0, 160, 768};

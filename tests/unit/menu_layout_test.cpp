@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "menus/layout.h"
+#include "tests/support/casename.h"
 
 namespace {
 
@@ -167,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"sub-menu opens to the left", Sub(960, 10, 80, 60, 880), 880 - 80 + 2, 10},
         PlaceCase{"sub-menu fits on neither side", Sub(1030, 10, 100, 60, 1021), 1024 - 100 - 2,
                   10},
-        PlaceCase{"sub-menu left of 0", Sub(600, 10, 700, 60, 100), 0, 10}));
+        PlaceCase{"sub-menu left of 0", Sub(600, 10, 700, 60, 100), 0, 10}),
+    tresk_test::CaseNameBy(&PlaceCase::what));
 
 TEST(MenuPlacementTest, FixedPositionIsStashed) {
   const MenuPlace p = PlaceMenu(Fixed(-10, 40, 80, 60));

@@ -9,6 +9,7 @@
 
 #include "menus/markup.h"
 #include "menus/menudef.h"
+#include "tests/support/casename.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Empty name between two markers.
         PictureCase{"**", true, "", "*", false},
         PictureCase{"a*", true, "", "a", true},
-        PictureCase{"plain", true, "", "plain", false}));
+        PictureCase{"plain", true, "", "plain", false}),
+    tresk_test::CaseNameBy(&PictureCase::text));
 
 TEST(PictureMarkupTest, NamesAreCutAt99Characters) {
   const std::string long_name(120, 'n');

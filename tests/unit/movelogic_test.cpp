@@ -3,6 +3,7 @@
 #include "winops/movelogic.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/casename.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         ResistCase{"the frame border is kept on screen", 40, 2, 854, 300, 822, 300},
         ResistCase{"no resistance: right edge free", 0, 0, 854, 300, 854, 300},
         ResistCase{"no resistance: left edge free", 0, 0, -30, -1, -30, -1},
-        ResistCase{"no resistance: 0 stays 0", 0, 0, 0, 0, 0, 0}));
+        ResistCase{"no resistance: 0 stays 0", 0, 0, 0, 0, 0, 0}),
+    tresk_test::CaseNameBy(&ResistCase::what));
 
 TEST(PositionText, SignedLeftJustifiedInFourColumns) {
   EXPECT_EQ(PositionText(1024, 0), " +1024 +0   ");

@@ -7,10 +7,12 @@
 #include "winops/placelogic.h"
 
 #include <vector>
+#include "tests/support/casename.h"
 
 namespace {
 
 struct GravityCase {
+  const char *name;
   bool flag;
   int gravity;
   int gx, gy;
@@ -28,20 +30,21 @@ TEST_P(Gravity, FactorsFollowTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Gravity,
-    ::testing::Values(GravityCase{true, ForgetGravity, 0, 0},
-                      GravityCase{true, NorthWestGravity, -1, -1},
-                      GravityCase{true, NorthGravity, 0, -1},
-                      GravityCase{true, NorthEastGravity, 1, -1},
-                      GravityCase{true, WestGravity, -1, 0},
-                      GravityCase{true, CenterGravity, 0, 0},
-                      GravityCase{true, EastGravity, 1, 0},
-                      GravityCase{true, SouthWestGravity, -1, 1},
-                      GravityCase{true, SouthGravity, 0, 1},
-                      GravityCase{true, SouthEastGravity, 1, 1},
-                      GravityCase{true, StaticGravity, 0, 0},
-                      GravityCase{true, 11, 0, 0}, GravityCase{true, 1000, 0, 0},
-                      GravityCase{true, -1, 0, 0},
-                      GravityCase{false, SouthEastGravity, -1, -1}));
+    ::testing::Values(GravityCase{"Forget", true, ForgetGravity, 0, 0},
+                      GravityCase{"NorthWest", true, NorthWestGravity, -1, -1},
+                      GravityCase{"North", true, NorthGravity, 0, -1},
+                      GravityCase{"NorthEast", true, NorthEastGravity, 1, -1},
+                      GravityCase{"West", true, WestGravity, -1, 0},
+                      GravityCase{"Center", true, CenterGravity, 0, 0},
+                      GravityCase{"East", true, EastGravity, 1, 0},
+                      GravityCase{"SouthWest", true, SouthWestGravity, -1, 1},
+                      GravityCase{"South", true, SouthGravity, 0, 1},
+                      GravityCase{"SouthEast", true, SouthEastGravity, 1, 1},
+                      GravityCase{"Static", true, StaticGravity, 0, 0},
+                      GravityCase{"unknown 11", true, 11, 0, 0}, GravityCase{"unknown 1000", true, 1000, 0, 0},
+                      GravityCase{"unknown -1", true, -1, 0, 0},
+                      GravityCase{"SouthEast without the flag", false, SouthEastGravity, -1, -1}),
+    tresk_test::CaseName());
 
 TEST(GravityAdjustPosition, NorthWestPutsTheFrameCornerOnTheRequest) {
   // A client border of 2 that the frame replaces: the frame's outer corner
@@ -104,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         SmartCase{"no room anywhere", {{0, 0, 1024, 768}}, 10, 10, false, -1, -1},
         SmartCase{"as tall as the screen", {}, 100, 768, false, -1, -1},
         SmartCase{"taller than the screen", {}, 100, 1000, false, -1, -1},
-        SmartCase{"as wide as the screen", {}, 1024, 100, false, -1, -1}));
+        SmartCase{"as wide as the screen", {}, 1024, 100, false, -1, -1}),
+    tresk_test::CaseNameBy(&SmartCase::what));
 
 TEST(Cascade, StepsRightAndDownAndWrapsAtHalfTheScreen) {
   int cx = 0, cy = 0;

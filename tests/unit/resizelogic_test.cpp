@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 // X headers after gtest: their None macro breaks gtest.
 #include "winops/resizelogic.h"
+#include "tests/support/casename.h"
 
 namespace {
 
@@ -106,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConstrainCase{"aspect 0/0 does not divide by zero", Aspect(0, 0, 0, 0), 0, 0, 0, 0, 300,
                       100, 300, 100},
         ConstrainCase{"huge aspect terms do not overflow", Aspect(2000000000, 1, 2000000000, 1),
-                      0, 0, 0, 0, 300, 100, 300, 100}));
+                      0, 0, 0, 0, 300, 100, 300, 100}),
+    tresk_test::CaseNameBy(&ConstrainCase::what));
 
 TEST(ResizeDrag, BottomRightCornerKeepsTheTopLeftFixed) {
   // Frame at (100, 100), 494 x 346: a terminal of 80 x 24 cells.
@@ -187,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{"bottom quarter of the right edge", 300, 280, -1, -1},
                       LeaveCase{"middle of the bottom edge", 200, 300, 0, -1},
                       LeaveCase{"left quarter of the top edge", 120, 99, 1, 1},
-                      LeaveCase{"right quarter of the bottom edge", 290, 299, -1, -1}));
+                      LeaveCase{"right quarter of the bottom edge", 290, 299, -1, -1}),
+    tresk_test::CaseNameBy(&LeaveCase::what));
 
 TEST(ResizeDrag, UndecidedDragChangesNothingUntilThePointerLeaves) {
   ResizeDragState s = StartResizeDrag(100, 100, 200, 200, 0, 200, 200, ResizePiece::NoPiece);

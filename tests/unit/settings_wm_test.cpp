@@ -11,6 +11,7 @@
 
 #include "commands/settings.h"
 #include "core/globals.h"
+#include "tests/support/casename.h"
 
 namespace {
 
@@ -159,7 +160,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{SetXOR, "none", MSG("SetXOR", "XORValue requires 1 argument")},
         BadCase{SetOpaque, "-", MSG("SetOpaque", "OpaqueMoveSize requires 1 argument")},
         BadCase{SetDeskSize, "3", MSG("SetDeskSize", "DesktopSize requires two arguments")},
-        BadCase{SetDeskSize, "x y", MSG("SetDeskSize", "DesktopSize requires two arguments")}));
+        BadCase{SetDeskSize, "x y", MSG("SetDeskSize", "DesktopSize requires two arguments")}),
+    // Named after the command the message names and the text it was given.
+    [](const ::testing::TestParamInfo<BadCase> &info) {
+      const std::string message = info.param.message;
+      const size_t end = message.find(" requires");
+      const size_t start = message.rfind(' ', end - 1) + 1;
+      const std::string text = *info.param.text ? info.param.text : "nothing";
+      return tresk_test::UniqueName(
+          tresk_test::TestNameOf(message.substr(start, end - start) + " " + text), info.index);
+    });
 
 class PathSettingTest : public ::testing::Test {
  protected:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/stylelogic.h"
+#include "tests/support/casename.h"
 
 namespace {
 
@@ -133,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                  SF_SLOPPY_FOCUS | SF_CLICK_TO_FOCUS},
         // Empty options between commas and a trailing newline are fine.
         FlagCase{"Sticky,,\n", SF_STICKY, 0},
-        FlagCase{"", 0, 0}));
+        FlagCase{"", 0, 0}),
+    tresk_test::CaseNameBy(&FlagCase::options));
 
 // Commands that are dropped, with the text the error names.
 struct BadCase {
@@ -167,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"xterm Stickyness", "bad style command: ness"},
         BadCase{"xterm BorderWidth 5 6", "bad style command: 6"},
         BadCase{"xterm Color red blue", "bad style command: blue"},
-        BadCase{"", "bad style command: "}));
+        BadCase{"", "bad style command: "}),
+    tresk_test::CaseNameBy(&BadCase::command));
 
 TEST(StyleArguments, ValuesOfEveryArgumentForm) {
   StyleList list;

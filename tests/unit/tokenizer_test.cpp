@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "tests/support/casename.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"\\\"x", "\"x", 3},                         // escaped quote outside quotes
         TokenCase{"\\\\n", "\\n", 3},                         // escaped backslash
         TokenCase{"trail\\", "trail\\", 6}                    // lone backslash at the end is kept
-        ));
+        ),
+    tresk_test::CaseNameBy(&TokenCase::text));
 
 TEST(GetNextToken, AbsentTextGivesAbsentTokenAndResult) {
   char *token = reinterpret_cast<char *>(0x1);
@@ -231,7 +233,11 @@ INSTANTIATE_TEST_SUITE_P(
         WildCase{"a*b*c", "abxbc", 1}, WildCase{"a*b*c", "abxbd", 0},
         WildCase{"*X*", "xterm", 0}, WildCase{"*term", "xterm", 1},
         WildCase{"*a*a*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 0},
-        WildCase{"*a*a*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", 1}));
+        WildCase{"*a*a*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", 1}),
+    [](const ::testing::TestParamInfo<WildCase> &info) {
+      auto text = [](const char *t) { return t ? std::string(t) : std::string("null"); };
+      return tresk_test::TestNameOf(text(info.param.pattern) + " on " + text(info.param.string));
+    });
 
 // ------------------------------------------------------------ environment
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/screen.h"
+#include "tests/support/casename.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"[] Raise", true, " Raise", Cond({})},
         ParseCase{"[ ]", true, "", Cond({})},
         ParseCase{"[CurrentDesk Focus", false, nullptr, Cond({})},
-        ParseCase{"  [xterm", false, nullptr, Cond({})}));
+        ParseCase{"  [xterm", false, nullptr, Cond({})}),
+    tresk_test::CaseNameBy(&ParseCase::line));
 
 TEST(ParseCirculateConditions, NoLineAtAll) {
   const CirculateParse p = ParseCirculateConditions(nullptr);
@@ -151,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"skip icon with CirculateHitIcon", Cond({"hiticon"}),
                   Win("a", WF_CIRCULATE_SKIP_ICON | WF_ICONIFIED), true},
         MatchCase{"all conditions hold", Cond({"!iconic", "desk", "visible", "screen"}, "a"),
-                  Win("a", WF_VISIBLE, 1), true}));
+                  Win("a", WF_VISIBLE, 1), true}),
+    tresk_test::CaseNameBy(&MatchCase::what));
 
 TEST(CirculateMatches, AbsentClassAndResourceAreNotMatched) {
   CirculateCandidate c = Win("abc");
@@ -202,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"no focus, next", 3, -1, 1, {0, 1, 2}, 2, {}},
         ScanCase{"no focus, prev", 3, -1, -1, {0, 1, 2}, 0, {}},
         ScanCase{"no focus, nothing matches", 2, -1, 1, {}, -1, {1, 0, 1, 0}},
-        ScanCase{"empty list", 0, -1, 1, {}, -1, {}}));
+        ScanCase{"empty list", 0, -1, 1, {}, -1, {}}),
+    tresk_test::CaseNameBy(&ScanCase::what));
 
 struct MaxCase {
   const char *what;
@@ -229,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MaxCase{"50 50", 50, 50, 1024, 768, {0, 0, 512, 384}},
                       MaxCase{"0 0 is the whole screen", 0, 0, 1024, 768, {0, 0, 1024, 768}},
                       MaxCase{"pixels", 400, 300, 100, 100, {0, 0, 400, 300}},
-                      MaxCase{"pixels wide only", 640, 0, 100, 768, {0, 50, 640, 200}}));
+                      MaxCase{"pixels wide only", 640, 0, 100, 768, {0, 50, 640, 200}}),
+    tresk_test::CaseNameBy(&MaxCase::what));
 
 struct CursorCase {
   const char *what;
@@ -261,6 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
         // At the desktop's edges the view stays but the pointer is pulled back.
         CursorCase{"right edge of the desktop", 1023, 400, 2048, 0, {0, 0, 1020, 0}},
         CursorCase{"left edge of the desktop", 0, 400, 0, 0, {0, 0, -1020, 0}},
-        CursorCase{"part of a step left", 0, 400, 500, 0, {-500, 0, -1020, 0}}));
+        CursorCase{"part of a step left", 0, 400, 500, 0, {-500, 0, -1020, 0}}),
+    tresk_test::CaseNameBy(&CursorCase::what));
 
 }  // namespace

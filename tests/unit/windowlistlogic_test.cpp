@@ -8,6 +8,7 @@
 
 #include <string>
 #include <vector>
+#include "tests/support/casename.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"ShowDesk -2 ShowGeometry", true, false, WindowListDesks::One, -2},
                       OptionCase{"ShowDesk fish", false, false, WindowListDesks::All, 0},
                       OptionCase{"ShowDesk", false, false, WindowListDesks::All, 0},
-                      OptionCase{"Bogus ShowCurrentDesk other", false, false, WindowListDesks::Current, 0}));
+                      OptionCase{"Bogus ShowCurrentDesk other", false, false, WindowListDesks::Current, 0}),
+    tresk_test::CaseNameBy(&OptionCase::action));
 
 TEST(WindowListText, Title) {
   EXPECT_EQ(WindowListTitle(0, false), "CurrentDesk: 0");
@@ -88,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{'4', "50% done *new*", "&4.  50%% done **new**"},
                       LabelCase{'5', "a\tb", "&5.  a b"},
                       LabelCase{'6', "R&D", "&6.  R&D"},
-                      LabelCase{'\x7f', "late", "late"}));
+                      LabelCase{'\x7f', "late", "late"}),
+    tresk_test::CaseName());
 
 struct GeometryCase {
   WindowListGeometry g;
@@ -108,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{{-1, 3, -4, 100, 80, 5, 20, 0, 0, 1, 1, false}, "-1:+3-4x90x50"},
         // An xterm: base 10 x 4, cells of 6 x 13.
         GeometryCase{{2, 10, 20, 504, 336, 5, 20, 10, 4, 6, 13, false}, "2:+10+20x80x23"},
-        GeometryCase{{0, 1, 1, 100, 80, 5, 20, 0, 0, 0, 0, false}, "0:+1+1x90x50"}));
+        GeometryCase{{0, 1, 1, 100, 80, 5, 20, 0, 0, 0, 0, false}, "0:+1+1x90x50"}),
+    tresk_test::CaseNameBy(&GeometryCase::want));
 
 }  // namespace
