@@ -1,6 +1,7 @@
 // events.cpp: the main loop. One select waits, without a time-out, on the X
 // connection and the module pipes; queued X events always go first, module
-// commands run between two X events. Dispatch goes through a table indexed
+// commands run between two X events, exposed frames are painted before the
+// loop waits. Dispatch goes through a table indexed
 // by event type; the handlers live in core/structure.cpp, core/input.cpp and
 // core/colormaps.cpp.
 #include "core/events.h"
@@ -18,6 +19,7 @@
 #include "core/monitors.h"
 #include "core/shutdown.h"
 #include "core/structure.h"
+#include "decor/damage.h"
 #include "modules/broadcast.h"
 #include "modules/modules.h"
 #include "winops/focus.h"
@@ -71,6 +73,10 @@ static void ReapChildren() {
 }
 
 int My_XNextEvent(Display *display, XEvent *event) {
+  if (!XPending(display)) {
+    // Nothing queued: the exposures seen so far are painted before waiting.
+    PaintDamage();
+  }
   if (XPending(display)) {
     XNextEvent(display, event);
     StashEventTime(event);
@@ -117,6 +123,9 @@ void DispatchEvent() {
   last_event_window = w;
   if (Event.type >= 0 && Event.type < 256 && EventHandlerJumpTable[Event.type])
     EventHandlerJumpTable[Event.type]();
+  // Nested loops (move, resize, menus) dispatch too: paint when their queue
+  // is drained as well. XQLength only looks at what Xlib holds.
+  if (HaveDamage() && XQLength(dpy) == 0) PaintDamage();
 }
 
 int StashEventTime(XEvent *ev) {
@@ -191,11 +200,4 @@ unsigned long GetContext(ManagedWindow *t, XEvent *e, Window *w) {
   for (int i = 0; i < Scr.RightButtonCount && i < 5; i++)
     if (t->RightButtons[i] != None && *w == t->RightButtons[i]) context = C_R1 << i;
   return context;
-}
-
-int flush_expose(Window w) {
-  XEvent dummy;
-  int count = 0;
-  while (XCheckTypedWindowEvent(dpy, w, Expose, &dummy)) count++;
-  return count;
 }

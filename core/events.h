@@ -1,5 +1,5 @@
 // events.h: the main loop, event dispatch through the handler table, time
-// stamps, binding contexts of events, and dropping queued exposures.
+// stamps and binding contexts of events.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -25,6 +25,3 @@ int StashEventTime(XEvent *ev);
 
 // The binding context of event on t; *w receives the X window it happened in.
 unsigned long GetContext(ManagedWindow *t, XEvent *e, Window *w);
-
-// Removes queued Expose events of w; returns how many.
-int flush_expose(Window w);

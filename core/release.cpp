@@ -7,6 +7,7 @@
 
 #include "core/colormaps.h"
 #include "core/globals.h"
+#include "decor/damage.h"
 #include "winops/focus.h"
 #include "winops/resize.h"
 #include "winops/stacking.h"
@@ -79,6 +80,7 @@ void FreeIconPicture(ManagedWindow *t) {
 
 void Destroy(ManagedWindow *t) {
   if (!t) return;
+  ForgetDamage(t);
   XUnmapWindow(dpy, t->FrameWindow);
   if (!PPosOverride) XSync(dpy, False);
   if (Scr.Hilite == t) Scr.Hilite = nullptr;

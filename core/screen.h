@@ -151,6 +151,8 @@ struct ManagedWindow {
   uint32_t HiddenButtons;  // the style's button-suppression mask
   int IconBox[4];          // x1, y1, x2, y2 of the icon placement area
   uint32_t Id;  // unique for the life of the process; what packets call the record's address
+  uint32_t Damage;    // exposed pieces not yet repainted (PIECE_ bits, decor/damage.h)
+  bool DamageQueued;  // on the repaint queue of decor/damage.cpp
 };
 
 // One pan frame: an input-only strip along a screen edge.

@@ -22,6 +22,7 @@
 #include "winops/icons.h"
 #include "winops/resize.h"
 #include "winops/stacking.h"
+#include "decor/damage.h"
 #include "decor/draw.h"
 #include "decor/frame.h"
 #include "decor/layout.h"
@@ -461,12 +462,9 @@ void HandleClientMessage() {
 }
 
 void HandleExpose() {
-  if (Event.xexpose.count != 0 || !Tmp_win) return;
-  ManagedWindow *t = Tmp_win;
-  if (Event.xexpose.window == t->TitleWindow && t->TitleWindow != None)
-    SetTitleBar(t, Scr.Hilite == t, false);
-  else
-    SetBorder(t, Scr.Hilite == t, true, true, Event.xexpose.window);
+  // Painted once the queue is drained (decor/damage.cpp), with every other
+  // exposure of the same frame that came meanwhile.
+  NoteDamage(Tmp_win, Event.xexpose.window);
 }
 
 void HandleShapeNotify() {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/diagnostics.h"
-#include "core/events.h"
+#include "decor/damage.h"
 #include "core/globals.h"
 #include "winops/icons.h"
 #include "decor/relief.h"
@@ -22,79 +22,14 @@ void DrawLines(Window win, const std::vector<ReliefLine> &lines, GC light, GC sh
   }
 }
 
-// The decoration pieces of one frame that a repaint looks at, and which of
-// them had Expose events queued.
-struct ExposedPieces {
-  static constexpr int kMax = 20;
-  Window Wins[kMax];
-  bool Queued[kMax];
-  int Count = 0;
-
-  void Add(Window w) {
-    if (w == None || Count == kMax) return;
-    Wins[Count] = w;
-    Queued[Count] = false;
-    Count++;
-  }
-  bool HadExpose(Window w) const {
-    for (int i = 0; i < Count; i++)
-      if (Wins[i] == w) return Queued[i];
-    return false;
-  }
-};
-
-Bool IsExposeOfPiece(Display *, XEvent *ev, XPointer arg) {
-  if (ev->type != Expose) return False;
-  auto *pieces = reinterpret_cast<ExposedPieces *>(arg);
-  for (int i = 0; i < pieces->Count; i++)
-    if (pieces->Wins[i] == ev->xexpose.window) {
-      pieces->Queued[i] = true;
-      return True;
-    }
-  return False;
-}
-
-// Drops the queued Expose events of every piece at once (they are repainted
-// whole now) and notes which pieces had any. Each call of XCheckIfEvent
-// stops at the first match; the Expose events of one frame come together,
-// so only the last call, which finds none, walks the whole queue.
-void FlushPieceExposes(ExposedPieces &pieces) {
-  if (pieces.Count == 0) return;
-  XEvent dropped;
-  while (XCheckIfEvent(dpy, &dropped, IsExposeOfPiece, reinterpret_cast<XPointer>(&pieces))) {
-  }
-}
-
-// Whether piece w is to be painted: it had Expose events queued (dropped by
-// FlushPieceExposes), it is the exposed window, or everything is repainted.
-bool ShouldPaint(const ExposedPieces &pieces, Window w, Window expose_win) {
-  return pieces.HadExpose(w) || w == expose_win || expose_win == None;
-}
-
-// The pieces SetBorder looks at for t, as it paints them below.
-void CollectPieces(const ManagedWindow *t, ExposedPieces &pieces) {
-  if (t->Flags & WF_TITLE) {
-    for (int i = 0; i < Scr.LeftButtonCount && i < 5; i++) pieces.Add(t->LeftButtons[i]);
-    for (int i = 0; i < Scr.RightButtonCount && i < 5; i++) pieces.Add(t->RightButtons[i]);
-    pieces.Add(t->TitleWindow);
-  }
-  if (t->Flags & WF_BORDER) {
-    for (int i = 0; i < 4; i++) {
-      pieces.Add(t->SideWindows[i]);
-      pieces.Add(t->CornerWindows[i]);
-    }
-  } else {
-    pieces.Add(t->FrameWindow);
-  }
-}
-
 void DrawTitleBar(ManagedWindow *t, bool onoroff, bool NewTitle);
 
 // Sets the background (pixel, or pixmap on monochrome screens) and border of
-// a decoration piece and clears it.
-void ChangeBackground(Window w, unsigned long valuemask, XSetWindowAttributes *attrs) {
+// a decoration piece and clears it when it is shown.
+void ChangeBackground(Window w, unsigned long valuemask, XSetWindowAttributes *attrs,
+                      bool shown) {
   XChangeWindowAttributes(dpy, w, valuemask, attrs);
-  XClearWindow(dpy, w);
+  if (shown) XClearWindow(dpy, w);
 }
 
 void PaintButton(ManagedWindow *t, Window button, int number, bool allow_mini_icon) {
@@ -119,8 +54,28 @@ void PaintButton(ManagedWindow *t, Window button, int number, bool allow_mini_ic
 
 }  // namespace
 
+namespace {
+
+void PaintBorder(ManagedWindow *t, bool onoroff, bool force, uint32_t paint);
+
+}  // namespace
+
 void SetBorder(ManagedWindow *t, bool onoroff, bool force, bool Mapped, Window expose_win) {
   if (!t) return;
+  const uint32_t paint = expose_win == None ? PIECE_ALL : PieceBit(t, expose_win) | t->Damage;
+  PaintBorder(t, onoroff, force, paint);
+}
+
+void RepaintPieces(ManagedWindow *t, uint32_t pieces) {
+  if (!t) return;
+  PaintBorder(t, Scr.Hilite == t, true, pieces | t->Damage);
+}
+
+namespace {
+
+// SetBorder with the pieces to paint as PIECE_ bits; the pieces painted are
+// no longer damaged.
+void PaintBorder(ManagedWindow *t, bool onoroff, bool force, uint32_t paint) {
   const bool mono = Scr.Depth < 2;
   bool new_color = false;
   Pixel back_pixel;
@@ -155,9 +110,11 @@ void SetBorder(ManagedWindow *t, bool onoroff, bool force, bool Mapped, Window e
     return;
   }
 
-  ExposedPieces pieces;
-  CollectPieces(t, pieces);
-  FlushPieceExposes(pieces);
+  // A frame on another desk only takes its new colours; it is painted when
+  // it is shown again (mapping exposes it).
+  const bool shown = t->Desk == Scr.CurrentDesk;
+  if (!shown) paint = 0;
+  t->Damage &= ~paint;
 
   XSetWindowAttributes attrs;
   unsigned long valuemask = CWBorderPixel;
@@ -176,26 +133,25 @@ void SetBorder(ManagedWindow *t, bool onoroff, bool force, bool Mapped, Window e
   }
 
   if (t->Flags & WF_TITLE) {
-    if (new_color) ChangeBackground(t->TitleWindow, valuemask, &attrs);
+    if (new_color) ChangeBackground(t->TitleWindow, valuemask, &attrs, shown);
     for (int i = 0; i < Scr.LeftButtonCount && i < 5; i++) {
       Window b = t->LeftButtons[i];
       if (b == None) continue;
-      if (new_color) ChangeBackground(b, valuemask, &attrs);
-      if (ShouldPaint(pieces, b, expose_win)) PaintButton(t, b, 2 * i + 1, i == 0);
+      if (new_color) ChangeBackground(b, valuemask, &attrs, shown);
+      if (paint & (PIECE_LEFT_BUTTON << i)) PaintButton(t, b, 2 * i + 1, i == 0);
     }
     for (int i = 0; i < Scr.RightButtonCount && i < 5; i++) {
       Window b = t->RightButtons[i];
       if (b == None) continue;
-      if (new_color) ChangeBackground(b, valuemask, &attrs);
-      if (ShouldPaint(pieces, b, expose_win)) {
+      if (new_color) ChangeBackground(b, valuemask, &attrs, shown);
+      if (paint & (PIECE_RIGHT_BUTTON << i)) {
         int number = 2 * i + 2;
         // A maximized window shows the maximized-state image on its maximize button.
         if (i == 1 && (t->Flags & WF_MAXIMIZED)) number = 3;
         PaintButton(t, b, number, false);
       }
     }
-    // The title's Expose events went with the other pieces'.
-    if (t->TitleWindow != None) DrawTitleBar(t, onoroff, false);
+    if (t->TitleWindow != None && shown) DrawTitleBar(t, onoroff, false);
   }
 
   XSetWindowAttributes face;
@@ -213,8 +169,8 @@ void SetBorder(ManagedWindow *t, bool onoroff, bool force, bool Mapped, Window e
     for (int i = 0; i < 4; i++) {
       Window side = t->SideWindows[i];
       if (side != None) {
-        if (new_color) ChangeBackground(side, facemask, &face);
-        if (ShouldPaint(pieces, side, expose_win)) {
+        if (new_color) ChangeBackground(side, facemask, &face, shown);
+        if (paint & (PIECE_SIDE << i)) {
           int w, h;
           if ((i & 1) == 0) {
             w = t->FrameWidth - 2 * t->CornerSize + t->FrameBorder;
@@ -228,8 +184,8 @@ void SetBorder(ManagedWindow *t, bool onoroff, bool force, bool Mapped, Window e
       }
       Window corner = t->CornerWindows[i];
       if (corner != None) {
-        if (new_color) ChangeBackground(corner, facemask, &face);
-        if (ShouldPaint(pieces, corner, expose_win)) {
+        if (new_color) ChangeBackground(corner, facemask, &face, shown);
+        if (paint & (PIECE_CORNER << i)) {
           int h = t->CornerSize + (i >= 2 ? t->FrameBorder : 0);
           RelieveWindow(t, corner, 0, 0, t->CornerSize, h, Scr.StdReliefGC, Scr.StdShadowGC,
                         0);
@@ -237,7 +193,7 @@ void SetBorder(ManagedWindow *t, bool onoroff, bool force, bool Mapped, Window e
       }
     }
   } else if (t->BorderWidth <= 1) {
-    // Only the thin X border shows (its Expose events are dropped above).
+    // Only the thin X border shows.
     if (mono) {
       XSetWindowBorder(dpy, t->FrameWindow, Scr.StdColors.Fore);
       XSetWindowBorder(dpy, t->ParentWindow, Scr.StdColors.Fore);
@@ -250,30 +206,32 @@ void SetBorder(ManagedWindow *t, bool onoroff, bool force, bool Mapped, Window e
       XSetWindowBorder(dpy, t->ParentWindow, Scr.StdRelief.Back);
       XSetWindowBorder(dpy, t->ClientWindow, Scr.StdRelief.Back);
     }
-    XClearWindow(dpy, t->FrameWindow);
-    XClearWindow(dpy, t->ParentWindow);
+    if (shown) {
+      XClearWindow(dpy, t->FrameWindow);
+      XClearWindow(dpy, t->ParentWindow);
+    }
   } else {
     XSetWindowBorder(dpy, t->ParentWindow, Scr.StdRelief.Back);
     XSetWindowBorder(dpy, t->FrameWindow, Scr.StdRelief.Back);
-    if (new_color) ChangeBackground(t->FrameWindow, facemask, &face);
-    if (ShouldPaint(pieces, t->FrameWindow, expose_win))
+    if (new_color) ChangeBackground(t->FrameWindow, facemask, &face, shown);
+    if (paint & PIECE_FRAME)
       RelieveWindow(t, t->FrameWindow, 0, 0, t->FrameWidth + t->FrameBorder,
                     t->FrameHeight + t->FrameBorder, Scr.StdReliefGC, Scr.StdShadowGC, 15);
     else
       XSetWindowBackground(dpy, t->ParentWindow, Scr.StdRelief.Back);
   }
-  XSync(dpy, False);
 }
+
+}  // namespace
 
 void SetTitleBar(ManagedWindow *t, bool onoroff, bool NewTitle) {
   if (!t || !(t->Flags & WF_TITLE) || t->TitleWindow == None) return;
-  flush_expose(t->TitleWindow);
   DrawTitleBar(t, onoroff, NewTitle);
 }
 
 namespace {
 
-// SetTitleBar without dropping the title's Expose events first.
+// Draws the title; the title is no longer damaged.
 void DrawTitleBar(ManagedWindow *t, bool onoroff, bool NewTitle) {
   Pixel fore, back;
   if (onoroff) {
@@ -284,6 +242,7 @@ void DrawTitleBar(ManagedWindow *t, bool onoroff, bool NewTitle) {
     back = t->TitleBackPixel;
   }
 
+  t->Damage &= ~PIECE_TITLE;
   const XFontStruct *font = Scr.WindowFont.Font;
   int tw = 0;
   if (t->Name && font) {
@@ -308,7 +267,6 @@ void DrawTitleBar(ManagedWindow *t, bool onoroff, bool NewTitle) {
     XDrawString(dpy, t->TitleWindow, Scr.ScratchGC3, off + 6,
                 ((Scr.WindowFont.Ascent + t->TitleHeight) >> 1) - 1, t->Name, len);
   }
-  XFlush(dpy);
 }
 
 }  // namespace

@@ -7,13 +7,19 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
+
 #include "core/screen.h"
 
 // Repaints t as focused (onoroff) or unfocused. Without force nothing happens
-// when the focus state does not change. expose_win limits the repaint to the
-// pieces with queued Expose events or equal to it; None repaints everything.
+// when the focus state does not change. expose_win limits the repaint to that
+// piece and the pieces marked damaged on t; None repaints everything.
 // Mapped has no effect. Iconified windows are handed to DrawIconWindow.
 void SetBorder(ManagedWindow *t, bool onoroff, bool force, bool Mapped, Window expose_win);
+
+// Repaints the pieces of t given as PIECE_ bits (decor/damage.h) and those
+// marked damaged, in t's present focus colours.
+void RepaintPieces(ManagedWindow *t, uint32_t pieces);
 
 // Draws the title text of t in the focused or unfocused title colours;
 // NewTitle clears the title window first.

@@ -18,6 +18,7 @@
 #include "commands/tokenizer.h"
 #include "core/diagnostics.h"
 #include "core/globals.h"
+#include "decor/damage.h"
 #include "decor/draw.h"
 #include "decor/frame.h"
 #include "lib/fonts.h"
@@ -253,13 +254,7 @@ void CreateIconWindow(ManagedWindow *t, int def_x, int def_y) {
 
 void DrawIconWindow(ManagedWindow *t) {
   if (!t || (t->Flags & WF_NO_ICON)) return;
-  XEvent junk;
-  if (t->IconImageWindow != None)
-    while (XCheckTypedWindowEvent(dpy, t->IconImageWindow, Expose, &junk)) {
-    }
-  if (t->IconLabelWindow != None)
-    while (XCheckTypedWindowEvent(dpy, t->IconLabelWindow, Expose, &junk)) {
-    }
+  t->Damage &= ~PIECE_ICON;
 
   const bool mono = Scr.Depth < 2;
   const bool focused = Scr.Hilite == t;

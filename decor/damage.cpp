@@ -1,0 +1,79 @@
+// damage.cpp: the queue of records with exposed pieces, and its repaint once
+// the event queue is drained (see damage.h). The painting itself is SetBorder,
+// SetTitleBar and DrawIconWindow.
+#include "decor/damage.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/globals.h"
+#include "decor/draw.h"
+#include "winops/icons.h"
+
+namespace {
+
+// The records with Damage to repaint, each once (DamageQueued).
+std::vector<ManagedWindow *> queued;
+
+bool Shown(const ManagedWindow *t) {
+  if (t->Desk != Scr.CurrentDesk) return false;
+  return (t->Flags & (WF_ICONIFIED | WF_MAPPED | WF_MAP_PENDING)) != 0;
+}
+
+}  // namespace
+
+uint32_t PieceBit(const ManagedWindow *t, Window w) {
+  if (w == None) return 0;
+  if (w == t->IconLabelWindow || w == t->IconImageWindow) return PIECE_ICON;
+  if (w == t->TitleWindow) return PIECE_TITLE;
+  for (int i = 0; i < 5; i++) {
+    if (w == t->LeftButtons[i]) return PIECE_LEFT_BUTTON << i;
+    if (w == t->RightButtons[i]) return PIECE_RIGHT_BUTTON << i;
+  }
+  for (int i = 0; i < 4; i++) {
+    if (w == t->SideWindows[i]) return PIECE_SIDE << i;
+    if (w == t->CornerWindows[i]) return PIECE_CORNER << i;
+  }
+  if (w == t->FrameWindow) return PIECE_FRAME;
+  return 0;
+}
+
+void NoteDamage(ManagedWindow *t, Window w) {
+  if (!t || !Shown(t)) return;
+  const uint32_t bit = PieceBit(t, w);
+  if (bit == 0) return;
+  t->Damage |= bit;
+  if (!t->DamageQueued) {
+    t->DamageQueued = true;
+    queued.push_back(t);
+  }
+}
+
+void ForgetDamage(ManagedWindow *t) {
+  if (!t || !t->DamageQueued) return;
+  queued.erase(std::remove(queued.begin(), queued.end(), t), queued.end());
+  t->DamageQueued = false;
+  t->Damage = 0;
+}
+
+bool HaveDamage() { return !queued.empty(); }
+
+void PaintDamage() {
+  if (queued.empty()) return;
+  std::vector<ManagedWindow *> now;
+  now.swap(queued);
+  for (ManagedWindow *t : now) {
+    t->DamageQueued = false;
+    const uint32_t damage = t->Damage;
+    t->Damage = 0;
+    if (damage == 0 || !Shown(t)) continue;
+    if (t->Flags & WF_ICONIFIED) {
+      if (damage & PIECE_ICON) DrawIconWindow(t);
+    } else if (damage == PIECE_TITLE) {
+      SetTitleBar(t, Scr.Hilite == t, false);
+    } else if (damage & ~PIECE_ICON) {
+      RepaintPieces(t, damage);
+    }
+  }
+  // Whatever the repaints queued again (nothing, normally) waits for the next drain.
+}
