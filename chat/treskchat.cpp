@@ -19,6 +19,7 @@
 #include "chat/window.h"
 #include "lib/modlib.h"
 #include "lib/packets.h"
+#include "lib/text.h"
 #include "lib/transport.h"
 
 #ifndef TRESKCHAT_VERSION
@@ -173,6 +174,7 @@ int main(int argc, char **argv) {
   MyName = "*TreskChat";
 
   signal(SIGPIPE, DeadPipe);
+  InitTextLocale();
 
   int number = ParsePipeNumber(argv[1]);
   if (number < 0 || module_pipe(fd, number) != 0) {

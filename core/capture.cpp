@@ -20,6 +20,7 @@
 #include "commands/bindings.h"
 #include "core/colormaps.h"
 #include "core/globals.h"
+#include "core/names.h"
 #include "core/properties.h"
 #include "core/release.h"
 #include "winops/focus.h"
@@ -42,15 +43,12 @@ uint32_t NewWindowId() {
   return next_window_id;
 }
 
-// A text property as a new string (safemalloc'd), or null when absent.
-char *ReadTextProperty(Window w, Atom prop) {
-  std::string value;
-  if (!GetPropertyString(w, prop, value)) return nullptr;
-  size_t len = strnlen(value.data(), value.size());
-  char *s = static_cast<char *>(safemalloc(static_cast<int>(len + 1)));
-  memcpy(s, value.data(), len);
-  s[len] = '\0';
-  return s;
+// The window (icon false) or icon name of w as a new UTF-8 string
+// (safemalloc'd), or null when the client has none.
+char *ReadNameCopy(Window w, bool icon) {
+  std::string name;
+  if (!ReadClientName(w, icon, name)) return nullptr;
+  return CopyName(name);
 }
 
 bool ChildOfRoot(Window w) {
@@ -208,10 +206,10 @@ void RegisterWindows(ManagedWindow *t) {
 
 void ReadNames(ManagedWindow *t) {
   Window w = t->ClientWindow;
-  t->Name = ReadTextProperty(w, XA_WM_NAME);
+  t->Name = ReadNameCopy(w, false);
   if (!t->Name) t->Name = NoName;
   t->StyleName = t->Name;
-  t->IconName = ReadTextProperty(w, XA_WM_ICON_NAME);
+  t->IconName = ReadNameCopy(w, true);
   if (t->IconName) t->StyleName = t->IconName;
   t->ResName = nullptr;
   t->ResClass = nullptr;
@@ -442,7 +440,7 @@ ManagedWindow *AddWindow(Window w) {
   XChangeWindowAttributes(dpy, w, CWEventMask | CWDontPropagate, &cattr);
 
   // The title may have changed while the frame was built.
-  if (char *name = ReadTextProperty(w, XA_WM_NAME)) {
+  if (char *name = ReadNameCopy(w, false)) {
     const bool style_by_name = t->StyleName == t->Name;
     free_window_name(t);
     t->Name = name;

@@ -24,6 +24,7 @@
 #include "core/startup.h"
 #include "lib/picture.h"
 #include "lib/safemalloc.h"
+#include "lib/text.h"
 #include "modules/modules.h"
 #include "virtual/paging.h"
 
@@ -188,6 +189,7 @@ static void CreateGeometryWindow() {
 int main(int argc, char **argv) {
   g_argc = argc;
   g_argv = argv;
+  InitTextLocale();
   OpenConsole();
   config_command = default_config_command;
 

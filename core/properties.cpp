@@ -47,7 +47,13 @@ bool GetProperty32AnyType(Window w, Atom prop, long max_items, Atom *type,
 }
 
 bool GetPropertyString(Window w, Atom prop, std::string &value) {
+  Atom type = None;
+  return GetPropertyText(w, prop, value, &type);
+}
+
+bool GetPropertyText(Window w, Atom prop, std::string &value, Atom *type) {
   value.clear();
+  *type = None;
   Atom actual_type = None;
   int actual_format = 0;
   unsigned long nitems = 0, bytes_after = 0;
@@ -56,7 +62,10 @@ bool GetPropertyString(Window w, Atom prop, std::string &value) {
                          &actual_format, &nitems, &bytes_after, &data) != Success)
     return false;
   bool ok = data != nullptr && actual_format == 8;
-  if (ok) value.assign(reinterpret_cast<const char *>(data), nitems);
+  if (ok) {
+    value.assign(reinterpret_cast<const char *>(data), nitems);
+    *type = actual_type;
+  }
   if (data) XFree(data);
   return ok;
 }

@@ -26,3 +26,6 @@ bool WindowExists(Window w);
 // Reads an 8-bit string property of any type (STRING, COMPOUND_TEXT, ...) as
 // raw bytes. Returns false when missing or not of format 8.
 bool GetPropertyString(Window w, Atom prop, std::string &value);
+
+// GetPropertyString that also gives the property's type (None when missing).
+bool GetPropertyText(Window w, Atom prop, std::string &value, Atom *type);

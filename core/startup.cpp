@@ -15,6 +15,7 @@
 #include "core/diagnostics.h"
 #include "core/globals.h"
 #include "core/monitors.h"
+#include "core/names.h"
 #include "core/properties.h"
 #include "core/structure.h"
 #include "decor/buttons.h"
@@ -45,6 +46,7 @@ void InternUsefulAtoms() {
   _XA_OL_DECOR_RESIZE = XInternAtom(dpy, "_OL_DECOR_RESIZE", False);
   _XA_OL_DECOR_HEADER = XInternAtom(dpy, "_OL_DECOR_HEADER", False);
   _XA_OL_DECOR_ICON_NAME = XInternAtom(dpy, "_OL_DECOR_ICON_NAME", False);
+  InternNameAtoms();
 }
 
 void CreateCursors() {

@@ -16,6 +16,7 @@
 #include "core/capture.h"
 #include "core/colormaps.h"
 #include "core/globals.h"
+#include "core/names.h"
 #include "core/properties.h"
 #include "core/release.h"
 #include "winops/focus.h"
@@ -48,21 +49,40 @@ ManagedWindow *FindRecord(Window w) {
 [[maybe_unused]] void ForgetColormapOwner(Window &owner) { owner = None; }
 [[maybe_unused]] void ForgetColormapOwner(ManagedWindow *&owner) { owner = nullptr; }
 
-// A text property as a new string (safemalloc'd): false when it cannot be
-// read; an empty value gives NoName.
-bool ReadName(Window w, Atom prop, char **out) {
+// The window (icon false) or icon name of w as a new UTF-8 string
+// (safemalloc'd): false when it cannot be read; an empty name gives NoName.
+bool ReadName(Window w, bool icon, char **out) {
   std::string value;
-  if (!GetPropertyString(w, prop, value)) return false;
-  size_t len = strnlen(value.data(), value.size());
-  if (len == 0) {
-    *out = NoName;
-    return true;
-  }
-  char *s = static_cast<char *>(safemalloc(static_cast<int>(len + 1)));
-  memcpy(s, value.data(), len);
-  s[len] = '\0';
-  *out = s;
+  if (!ReadClientName(w, icon, value)) return false;
+  *out = value.empty() ? NoName : CopyName(value);
   return true;
+}
+
+// A new icon name (_NET_WM_ICON_NAME or WM_ICON_NAME changed).
+void IconNameChanged(ManagedWindow *t) {
+  char *name = nullptr;
+  if (!ReadName(t->ClientWindow, true, &name)) return;
+  free_icon_name(t);
+  t->IconName = name;
+  BroadcastName(PKT_ICON_NAME, t->ClientWindow, t->FrameWindow, t->Id, t->IconName);
+  RedoIconName(t);
+}
+
+// A new window name (_NET_WM_NAME or WM_NAME changed).
+void WindowNameChanged(ManagedWindow *t) {
+  char *name = nullptr;
+  if (!ReadName(t->ClientWindow, false, &name)) return;
+  const bool style_by_name = t->StyleName == t->Name;
+  free_window_name(t);
+  t->Name = name;
+  if (style_by_name) t->StyleName = name;
+  BroadcastName(PKT_WINDOW_NAME, t->ClientWindow, t->FrameWindow, t->Id, t->Name);
+  if (!(t->Flags & WF_ICONIFIED)) SetTitleBar(t, Scr.Hilite == t, true);
+  if (t->IconName == NoName) {
+    t->IconName = t->Name;
+    BroadcastName(PKT_ICON_NAME, t->ClientWindow, t->FrameWindow, t->Id, t->IconName);
+    RedoIconName(t);
+  }
 }
 
 bool IsChildOfRoot(Window w) {
@@ -340,39 +360,23 @@ void HandlePropertyNotify() {
   // Only a change that is acted on below is worth asking whether the client
   // is still there (the manager's own WM_STATE write, mostly, is not).
   const Atom atom = ev.atom;
-  const bool acted_on = atom == XA_WM_ICON_NAME || atom == XA_WM_NAME || atom == XA_WM_HINTS ||
+  bool icon_name = false;
+  const bool name = IsNameProperty(atom, &icon_name);
+  const bool acted_on = name || atom == XA_WM_HINTS ||
                         atom == XA_WM_NORMAL_HINTS || atom == _XA_WM_PROTOCOLS ||
                         atom == _XA_WM_COLORMAP_WINDOWS ||
                         (atom == _XA_WM_STATE && Scr.Focus == t && IsClickToFocus(t));
   if (!acted_on) return;
   if (!WindowExists(t->ClientWindow)) return;
 
+  if (name) {
+    if (icon_name)
+      IconNameChanged(t);
+    else
+      WindowNameChanged(t);
+    return;
+  }
   switch (ev.atom) {
-    case XA_WM_ICON_NAME: {
-      char *name = nullptr;
-      if (!ReadName(t->ClientWindow, XA_WM_ICON_NAME, &name)) break;
-      free_icon_name(t);
-      t->IconName = name;
-      BroadcastName(PKT_ICON_NAME, t->ClientWindow, t->FrameWindow, t->Id, t->IconName);
-      RedoIconName(t);
-      break;
-    }
-    case XA_WM_NAME: {
-      char *name = nullptr;
-      if (!ReadName(t->ClientWindow, XA_WM_NAME, &name)) break;
-      const bool style_by_name = t->StyleName == t->Name;
-      free_window_name(t);
-      t->Name = name;
-      if (style_by_name) t->StyleName = name;
-      BroadcastName(PKT_WINDOW_NAME, t->ClientWindow, t->FrameWindow, t->Id, t->Name);
-      if (!(t->Flags & WF_ICONIFIED)) SetTitleBar(t, Scr.Hilite == t, true);
-      if (t->IconName == NoName) {
-        t->IconName = t->Name;
-        BroadcastName(PKT_ICON_NAME, t->ClientWindow, t->FrameWindow, t->Id, t->IconName);
-        RedoIconName(t);
-      }
-      break;
-    }
     case XA_WM_HINTS: {
       if (t->WmHints) XFree(t->WmHints);
       t->WmHints = XGetWMHints(dpy, ev.window);
