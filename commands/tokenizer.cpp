@@ -166,7 +166,10 @@ int GetTwoArgumentsUnits(const char *text, int *val1, int *val2, int *unit1,
   if (sscanf(text, "%d %d", val1, val2) == 2) return 2;
   char c1 = '\0';
   char c2 = '\0';
-  if (sscanf(text, "%d%c %d%c", val1, &c1, val2, &c2) != 4) return 0;
+  // Three items read means the text ends right after the second number (a
+  // command from a module, a binding or a menu has no line end behind it).
+  const int items = sscanf(text, "%d%c %d%c", val1, &c1, val2, &c2);
+  if (items != 4 && items != 3) return 0;
   if (c1 == 'p' || c1 == 'P') *unit1 = 100;
   if (c2 == 'p' || c2 == 'P') *unit2 = 100;
   return 2;

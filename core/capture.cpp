@@ -477,14 +477,7 @@ ManagedWindow *AddWindow(Window w) {
     }
   }
 
-  if (t->Flags & WF_CLICK_TO_FOCUS) {
-    for (unsigned i = 0; i < 3; i++) {
-      if (!(Scr.ButtonsToGrab & (1u << i))) continue;
-      for (unsigned mods : {0u, static_cast<unsigned>(LockMask)})
-        XGrabButton(dpy, i + 1, mods, t->FrameWindow, True, ButtonPressMask, GrabModeSync,
-                    GrabModeAsync, None, Scr.Cursors[SYS]);
-    }
-  }
+  if (t->Flags & WF_CLICK_TO_FOCUS) GrabFocusButtons(t);
 
   BroadcastConfig(PKT_ADD_WINDOW, t);
   BroadcastName(PKT_WINDOW_NAME, t->ClientWindow, t->FrameWindow, t->Id, t->Name);

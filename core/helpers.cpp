@@ -6,6 +6,7 @@
 #include <sys/utsname.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,7 +15,9 @@ void sleep_a_little(int microseconds) {
   struct timeval tv;
   tv.tv_sec = microseconds / 1000000;
   tv.tv_usec = microseconds % 1000000;
-  select(0, nullptr, nullptr, nullptr, &tv);
+  // A signal (a child ending) cuts the wait short; Linux leaves the rest in tv.
+  while (select(0, nullptr, nullptr, nullptr, &tv) < 0 && errno == EINTR) {
+  }
 }
 
 void mygethostname(char *buffer, int size) {

@@ -51,6 +51,10 @@ void Restart(int) {
   WakeMainLoop();
 }
 
+// A child ended: the main loop wakes and reaps it (and frees the slot of a
+// module that never connected).
+static void ChildExited(int) { WakeMainLoop(); }
+
 // Installs SigDone for sig unless the signal was ignored when we started.
 static void newhandler(int sig) {
   struct sigaction action, old;
@@ -82,6 +86,10 @@ void InstallSignalHandlers() {
   sigaction(SIGUSR1, &action, nullptr);
   action.sa_handler = DeadPipe;
   sigaction(SIGPIPE, &action, nullptr);
+  // Blocking calls elsewhere (a PipeRead waiting for its command) go on.
+  action.sa_handler = ChildExited;
+  action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+  sigaction(SIGCHLD, &action, nullptr);
 }
 
 int SignalPipeDescriptor() { return signal_pipe[0]; }

@@ -42,12 +42,17 @@ void RepaintHilite() {
   }
 }
 
-// Takes up to n words of action; missing ones stay null. The caller frees.
+// Takes up to n words of action; missing ones stay null, and so does an
+// empty word (a colour that is not given keeps its setting). The caller frees.
 void TakeWords(const char *action, char **words, int n) {
   const char *p = action;
   for (int i = 0; i < n; i++) {
     words[i] = nullptr;
     if (p) p = GetNextToken(p, &words[i]);
+    if (words[i] && words[i][0] == '\0') {
+      free(words[i]);
+      words[i] = nullptr;
+    }
   }
 }
 

@@ -241,7 +241,7 @@ TRESK_HANDLER(SetMenuColors) {
     Scr.MenuRelief.Fore = GetColor(white);
     Scr.MenuRelief.Back = GetColor(black);
   } else {
-    auto given = [&](int i) { return names[i] != nullptr; };
+    auto given = [&](int i) { return names[i] != nullptr && names[i][0] != '\0'; };
     if (given(0)) Scr.MenuColors.Fore = GetColor(names[0]);
     if (given(1)) Scr.MenuColors.Back = GetColor(names[1]);
     if (given(2)) Scr.MenuSelColors.Fore = GetColor(names[2]);

@@ -385,7 +385,7 @@ TRESK_HANDLER(executeModule) {
   int rc = SpawnModule(path, args.data(), &pid);
   if (rc == 0) {
     s.Pid = pid;
-    fprintf(stderr, "Spawned module %s", path);
+    fprintf(stderr, "Spawned module %s\n", path);
   } else {
     // Nothing will ever connect: give the slot back now.
     tresk_msg(ERR, "executeModule", "cannot start module %s: %s", path, strerror(rc));

@@ -90,11 +90,16 @@ bool TargetWindow(XEvent *eventp, Window *w, ManagedWindow **tmp_win, unsigned l
 
 }  // namespace
 
+// The modifier states a focus click may come with: none, Shift, and either
+// with Caps Lock on. The press handler focuses on each of them.
+static constexpr unsigned kFocusClickModifiers[] = {0u, ShiftMask, LockMask,
+                                                    ShiftMask | LockMask};
+
 void GrabFocusButtons(ManagedWindow *t) {
   if (t == nullptr || t->FrameWindow == None) return;
   for (unsigned i = 0; i < 3; ++i) {
     if (!(Scr.ButtonsToGrab & (1u << i))) continue;
-    for (unsigned mods : {0u, static_cast<unsigned>(LockMask)})
+    for (unsigned mods : kFocusClickModifiers)
       XGrabButton(dpy, i + 1, mods, t->FrameWindow, True, ButtonPressMask, GrabModeSync,
                   GrabModeAsync, None, Scr.Cursors[SYS]);
   }
@@ -104,8 +109,7 @@ void UngrabFocusButtons(ManagedWindow *t) {
   if (t == nullptr || t->FrameWindow == None) return;
   for (unsigned i = 0; i < 3; ++i) {
     if (!(Scr.ButtonsToGrab & (1u << i))) continue;
-    XUngrabButton(dpy, i + 1, 0, t->FrameWindow);
-    XUngrabButton(dpy, i + 1, LockMask, t->FrameWindow);
+    for (unsigned mods : kFocusClickModifiers) XUngrabButton(dpy, i + 1, mods, t->FrameWindow);
   }
 }
 

@@ -24,8 +24,8 @@ void SetFocus(Window w, ManagedWindow *Fw, bool reorder);
 void CatchUpWithServerTime();
 
 // The passive grabs of the focus click on t's frame: each button of
-// Scr.ButtonsToGrab, without modifiers and with Lock, pointer frozen until
-// the press handler replays the click.
+// Scr.ButtonsToGrab, without modifiers, with Shift, and each with Lock too
+// (Caps Lock), pointer frozen until the press handler replays the click.
 void GrabFocusButtons(ManagedWindow *t);
 void UngrabFocusButtons(ManagedWindow *t);
 

@@ -2,8 +2,8 @@
 // outside: every kind of line of a file (CR LF, continuation, comments,
 // indentation, '*' lines, nested Read and PipeRead run in order), the
 // fall-back to the system file after a failed first read, Exec children that
-// outlive the command and inherit no descriptor, Quit, Restart in place,
-// Style errors, and files of garbage.
+// outlive the command and inherit no descriptor and are reaped when they end,
+// Quit, Restart in place, Style errors, and files of garbage.
 #include <gtest/gtest.h>
 // Xlib after gtest: Xlib's None and Bool macros break gtest's headers.
 #include <X11/Xlib.h>
@@ -64,6 +64,25 @@ pid_t ParentOf(pid_t pid) {
   pid_t ppid = -1;
   rest >> state >> ppid;
   return ppid;
+}
+
+// The children of pid that have ended and wait to be reaped (zombies).
+std::vector<pid_t> ZombieChildren(pid_t parent) {
+  std::vector<pid_t> out;
+  for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = all.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(all.substr(close + 2));
+    std::string state;
+    pid_t ppid = -1;
+    rest >> state >> ppid;
+    if (ppid == parent && state == "Z") out.push_back(std::stoi(name));
+  }
+  return out;
 }
 
 std::vector<std::string> CommandLine(pid_t pid) {
@@ -210,6 +229,23 @@ TEST_F(ConfigTest, ExecChildOutlivesTheCommandAndInheritsNoDescriptor) {
   EXPECT_EQ(ParentOf(child), m.Pid());
   EXPECT_EQ(m.CountInStderr("Tresk: spawning "), 2) << m.Stderr();
   kill(child, SIGKILL);
+}
+
+// Children that end while the manager waits for work are reaped at once: no
+// zombie stays behind until the next event.
+TEST_F(ConfigTest, ChildrenEndingWhileIdleAreReaped) {
+  Scratch s;
+  ProbeModule probe;
+  ManagerOptions o;
+  o.probe = &probe;
+  Manager &m = StartManager(o);
+  for (int i = 0; i < 4; i++)
+    ASSERT_TRUE(probe.Run("Exec sleep 0.3; touch " + s.Path("ended" + std::to_string(i))));
+  for (int i = 0; i < 4; i++)
+    ASSERT_TRUE(s.WaitFor("ended" + std::to_string(i), "an Exec child near its end"));
+  EXPECT_TRUE(::WaitFor([&] { return ZombieChildren(m.Pid()).empty(); }, kWaitTimeout,
+                        "the ended Exec children reaped by the idle manager"))
+      << ZombieChildren(m.Pid()).size() << " zombies";
 }
 
 class QuitCommand : public WmTest, public ::testing::WithParamInterface<const char *> {};

@@ -178,8 +178,8 @@ TEST_F(DesksTest, PagesMoveEveryFrameButTheStickyOnes) {
 
   mark = probe_.Mark();
   ASSERT_TRUE(Run("Scroll 50p 0"));
-  EXPECT_EQ(LastNewPage(mark)[0], 512u)
-      << "an unreadable second suffix keeps the screen units: half a screen";
+  EXPECT_EQ(LastNewPage(mark)[0], 50u)
+      << "a command that ends right after its second number keeps the first suffix: 50 pixels";
 }
 
 TEST_F(DesksTest, GotoPageErrors) {

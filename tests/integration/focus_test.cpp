@@ -128,7 +128,8 @@ TEST_F(FocusTest, FirstClickFocusesRaisesAndReachesTheClient) {
   EXPECT_TRUE(WaitFocus(a, "A focused by the click"));
   EXPECT_TRUE(WaitOnTop(a, "A raised by the click"));
   EXPECT_TRUE(WaitFocusPacket(mark, a));
-  for (unsigned mods : {0u, static_cast<unsigned>(LockMask)}) {
+  for (unsigned mods : {0u, static_cast<unsigned>(LockMask), static_cast<unsigned>(ShiftMask),
+                        static_cast<unsigned>(ShiftMask | LockMask)}) {
     EXPECT_FALSE(ButtonGrabbedByOther(d, frame_a, 1, mods)) << "A's grabs released, mods " << mods;
     EXPECT_TRUE(ButtonGrabbedByOther(d, FrameOf(client(), b), 1, mods)) << "B's grabs back, mods " << mods;
   }
@@ -163,6 +164,46 @@ TEST_F(FocusTest, ControlClickRunsTheBindingCapsLockClickFocuses) {
   ClickAt(pa.ClientMiddle());
   EXPECT_TRUE(WaitFocus(a, "a click with Caps Lock focusing A"));
   TypeKey(d, XK_Caps_Lock);
+}
+
+// A click with Shift, Caps Lock or both still focuses an unfocused window and
+// reaches the client with its modifiers.
+TEST_F(FocusTest, ShiftAndCapsLockClicksFocusAndReachTheClient) {
+  Start("");
+  Window a = Mapped(Placed(100, 100, 300, 200), "A");
+  Window b = Mapped(Placed(500, 100, 300, 200), "B");
+  ASSERT_TRUE(WaitFocus(b, "B focused when mapped"));
+  Display* d = client().Dpy();
+  const Point in_a = PiecesOf(client(), a).ClientMiddle();
+  const Point in_b = PiecesOf(client(), b).ClientMiddle();
+  struct Case {
+    const char* name;
+    bool shift, caps_lock;
+    unsigned state;  // the modifiers the client sees
+  } cases[] = {
+      {"Shift", true, false, ShiftMask},
+      {"Caps Lock", false, true, LockMask},
+      {"Shift with Caps Lock", true, true, ShiftMask | LockMask},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClickAt(in_b);
+    ASSERT_TRUE(WaitFocus(b, "B focused again by a plain click"));
+    if (c.caps_lock) TypeKey(d, XK_Caps_Lock);
+    MoveTo(in_a);
+    if (c.shift) PressKey(d, XK_Shift_L);
+    ClickButton(d, 1);
+    if (c.shift) ReleaseKey(d, XK_Shift_L);
+    if (c.caps_lock) TypeKey(d, XK_Caps_Lock);
+    EXPECT_TRUE(WaitForEvent(
+        d,
+        [&](const XEvent& e) {
+          return e.type == ButtonPress && e.xbutton.window == a &&
+                 (e.xbutton.state & (ShiftMask | LockMask)) == c.state;
+        },
+        kWaitTimeout, std::string("the ") + c.name + " click reaching A"));
+    EXPECT_TRUE(WaitFocus(a, std::string("A focused by the ") + c.name + " click"));
+  }
 }
 
 TEST_F(FocusTest, FocusPassesToTheNextWindowWhenTheFocusedOneGoes) {

@@ -336,6 +336,50 @@ TEST_F(FramesTest, ReliefTitleAndButtonPixels) {
   expect_pixel(500 + 100, 400 + 1, hilite, "the focused frame keeps the face relief");
 }
 
+// A colour command with fewer words than colours changes only the colours
+// it names; the others keep what they were.
+TEST_F(FramesTest, ColourWordsNotGivenKeepTheirColours) {
+  StartManager(Config("HilightColors white #0000ff\n"
+                      "HilightColors red\n"
+                      "DefaultColors black #b4b4b4\n"
+                      "StickyColors white\n"
+                      "Style \"pinned\" Sticky\n"));
+  WindowSpec plain = At(100, 100);
+  plain.name = "MMMMMMMM";
+  WindowSpec pinned = At(100, 400);
+  pinned.name = "pinned";
+  WindowSpec focused = At(500, 400);
+  focused.name = "MMMMMMMM";
+  for (const WindowSpec &s : {plain, pinned, focused})
+    ASSERT_NE(None, WaitFramed(client().CreateMapped(s), s.name.value_or("")));
+  auto expect_pixel = [&](int x, int y, unsigned long expected, const char *what) {
+    EXPECT_TRUE(WaitFor(D(), [&] { return PixelAt(x, y) == expected; }, kWaitTimeout, what))
+        << what << ": pixel " << std::hex << PixelAt(x, y) << " expected " << expected;
+  };
+  auto count_in_title = [&](int fx, int fy, unsigned long colour) {
+    XImage *img = XGetImage(D(), client().Root(), fx + kBorder + 16 + 6, fy + kBorder, 60,
+                            kTitle, AllPlanes, ZPixmap);
+    if (!img) return 0;
+    int n = 0;
+    for (int y = 0; y < kTitle; y++)
+      for (int x = 0; x < 60; x++)
+        if (XGetPixel(img, x, y) == colour) n++;
+    XDestroyImage(img);
+    return n;
+  };
+  expect_pixel(500 + 150, 400 + kBorder + 2, ColorPixel("#0000ff"),
+               "the focused title keeps its blue background");
+  EXPECT_TRUE(WaitFor(D(), [&] { return count_in_title(500, 400, ColorPixel("red")) > 20; },
+                      kWaitTimeout, "the focused title text in red"));
+  expect_pixel(100 + 150, 100 + kBorder + 2, ColorPixel("white"),
+               "the unfocused title keeps its white background");
+  EXPECT_TRUE(WaitFor(D(), [&] { return count_in_title(100, 100, ColorPixel("grey")) > 20; },
+                      kWaitTimeout, "the unfocused title text in grey"));
+  expect_pixel(100 + 150, 400 + kBorder + 2, ColorPixel("grey"),
+               "the unfocused sticky title keeps its grey background");
+  EXPECT_EQ(wm().CountInStderr("can't parse"), 0) << wm().Stderr();
+}
+
 TEST_F(FramesTest, WindowsThatExistBeforeTheManagerAreCaptured) {
   WindowSpec a = At(60, 70), b = At(400, 300), hidden;
   b.border_width = 4;

@@ -28,6 +28,9 @@ TEST_F(MoveTest, MoveWithArgumentsActsAtOnce) {
   EXPECT_TRUE(WaitFrameAt(w, 512, 384, "Move 50 50: the frame at the middle of the screen"));
   ASSERT_TRUE(Run("Move 10p 20p", w));
   EXPECT_TRUE(WaitFrameAt(w, 10, 20, "Move 10p 20p: the frame at pixel (10, 20)"));
+  // A module's command ends right after its last number.
+  ASSERT_TRUE(Run("Move 30p 20", w));
+  EXPECT_TRUE(WaitFrameAt(w, 30, 768 * 20 / 100, "Move 30p 20: pixel 30, 20 % down"));
   // Nothing waited for the pointer: no interactive move was started.
   EXPECT_FALSE(GeometryWindowShown());
 }

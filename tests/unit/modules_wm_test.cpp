@@ -540,7 +540,8 @@ TEST_F(ModuleSlots, ProgramThatCannotStartLeavesNoSlotBehind) {
 TEST_F(ModuleSlots, ModuleThatEndsBeforeConnectingFreesItsSlot) {
   int before = OccupiedSlots();
   std::string err = StartModule("/bin/true");
-  EXPECT_NE(err.find("Spawned module /bin/true"), std::string::npos) << err;
+  // A line of its own: the next message does not run onto it.
+  EXPECT_NE(err.find("Spawned module /bin/true\n"), std::string::npos) << err;
   EXPECT_EQ(OccupiedSlots(), before + 1) << "waiting for the module to connect";
   pid_t pid = waitpid(-1, nullptr, 0);
   ASSERT_GT(pid, 0);

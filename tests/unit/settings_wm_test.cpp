@@ -82,6 +82,10 @@ TEST_F(SettingsTest, EdgeScrollSetsStepsAndWrapFlags) {
   EXPECT_EQ(Scr.EdgeScrollX, 25);
   EXPECT_EQ(Scr.EdgeScrollY, 0);
   EXPECT_EQ(Scr.GlobalFlags & (EdgeWrapX | EdgeWrapY), 0u);
+  // As a module or a binding sends it: nothing behind the last number.
+  EXPECT_EQ(RunCommand(SetEdgeScroll, "30p 0"), "");
+  EXPECT_EQ(Scr.EdgeScrollX, 30);
+  EXPECT_EQ(Scr.EdgeScrollY, 0);
 }
 
 TEST_F(SettingsTest, EdgeResistanceStoresRawNumbers) {
@@ -150,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{SetEdgeScroll, "50", MSG("SetEdgeScroll", "EdgeScroll requires two arguments")},
         BadCase{SetEdgeScroll, "", MSG("SetEdgeScroll", "EdgeScroll requires two arguments")},
-        BadCase{SetEdgeScroll, "10p 20", MSG("SetEdgeScroll", "EdgeScroll requires two arguments")},
+        BadCase{SetEdgeScroll, "10p", MSG("SetEdgeScroll", "EdgeScroll requires two arguments")},
         BadCase{SetEdgeResistance, "250", MSG("SetEdgeResistance", "EdgeResistance requires two arguments")},
         BadCase{SetColormapFocus, "", MSG("SetColormapFocus", "ColormapFocus requires 1 arg: FollowsFocus or FollowsMouse")},
         BadCase{SetColormapFocus, " FollowsFocus", MSG("SetColormapFocus", "ColormapFocus requires 1 arg: FollowsFocus or FollowsMouse")},

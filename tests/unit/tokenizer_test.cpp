@@ -136,7 +136,11 @@ TEST(GetTwoArgumentsUnits, NumbersAndPixelSuffixes) {
       {"10p 20q", 2, 10, 20, 100, H},
       {"10x 20P", 2, 10, 20, W, 100},
       {"  3   4", 2, 3, 4, W, H},
-      {"10p 20", 0, 0, 0, 0, 0},  // second number has no character behind it
+      {"10p 20", 2, 10, 20, 100, H},  // the text ends right after the second number
+      {"25p 0", 2, 25, 0, 100, H},
+      {"10x 20", 2, 10, 20, W, H},
+      {"10p ", 0, 0, 0, 0, 0},
+      {"10p 20 ", 2, 10, 20, 100, H},
       {"", 0, 0, 0, 0, 0},
       {"abc", 0, 0, 0, 0, 0},
       {"10", 0, 0, 0, 0, 0},
