@@ -13,14 +13,28 @@ install(FILES README.md docs/example.treskvanerc
 
 # cpack -G DEB (in the build directory) after a build. The package installs
 # under /usr; the programs find their modules and system file relative to
-# their own directory, so the configured prefix does not matter.
+# their own directory, so the configured prefix does not matter. Its files
+# are what the install rules install (CPack runs them into a staging
+# directory); packaging/debian/staging.cmake then compresses the manual
+# pages and adds the copyright file and the changelog.
 set(CPACK_PACKAGE_NAME "treskvane")
 set(CPACK_PACKAGE_VENDOR "The Treskvane developers")
-set(CPACK_PACKAGE_CONTACT "Treskvane developers <treskvane@localhost>")
+set(TRESK_PACKAGE_MAINTAINER "Treskvane developers <treskvane@example.org>"
+    CACHE STRING "The Maintainer field of the Debian package")
+set(CPACK_PACKAGE_CONTACT "${TRESK_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "reparenting X11 window manager with virtual desks, menus and modules")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Treskvane frames every top-level window with a title bar, title buttons and border handles; it places, moves, resizes, stacks, iconifies and focuses windows, pops up menus and a window list, and keeps a virtual desktop of several desks. It is configured with one line-oriented command language. The package also holds TreskChat, a module into which command lines are typed, and wallset, which sets an XPM image as the root window's background.")
+# The lines that follow the summary in the control file, each under 80
+# columns; "." stands for an empty line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Treskvane frames every top-level window with a title bar, title buttons
+and border handles; it places, moves, resizes, stacks, iconifies and
+focuses windows, pops up menus and a window list, and keeps a virtual
+desktop of several desks. It is configured with one line-oriented
+command language.
+.
+The package also holds TreskChat, a module into which command lines are
+typed, and wallset, which sets an XPM image as the root window's
+background.")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
@@ -29,6 +43,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "x11")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_PROVIDES "x-window-manager")
+# postinst and prerm register and unregister the x-window-manager alternative.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    "${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian/postinst"
+    "${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian/prerm")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_TRESK_DEBIAN_DIR "${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian")
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian/staging.cmake")
 # The library dependencies come from dpkg-shlibdeps (libx11-6, libxext6,
 # libxpm4, libxrandr2, libxinerama1, libc6, libstdc++6...) when it is there; the fixed list otherwise.
 find_program(TRESK_DPKG_SHLIBDEPS dpkg-shlibdeps)

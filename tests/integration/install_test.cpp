@@ -80,7 +80,7 @@ TEST_F(Installed, EverythingIsWhereItBelongs) {
             ReadFile(std::string(TRESK_SOURCE_DIR) + "/system.treskvanerc"));
   std::string session = ReadFile(prefix_ + "/share/xsessions/treskvane.desktop");
   EXPECT_NE(session.find("\nExec=treskvane\n"), std::string::npos) << session;
-  EXPECT_NE(session.find("Type=XSession"), std::string::npos) << session;
+  EXPECT_NE(session.find("\nType=Application\n"), std::string::npos) << session;
   // The test probe is no part of an installation.
   EXPECT_FALSE(IsExecutableFile(prefix_ + "/libexec/treskvane/tresk_probe"));
 }
