@@ -25,6 +25,8 @@ done
 ensure_packages cmake g++ ccache libx11-dev libxext-dev libxpm-dev libxtst-dev \
   libxrandr-dev libxinerama-dev libgtest-dev xvfb xfonts-base x11-apps xterm x11-utils xauth \
   groff-base xserver-xephyr x11-xserver-utils
+# The package test: cpack's dependency list, lintian, desktop-file-validate.
+ensure_packages dpkg-dev lintian desktop-file-utils
 ensure_packages ninja-build || true
 
 if [ "$sanitize" = 1 ]; then
