@@ -140,10 +140,20 @@ void HandleMapRequestKeepRaised(Window KeepRaised) {
   if (!PPosOverride) KeepOnTop();
 }
 
+// Whether w is one of the manager's own override-redirect windows: a menu,
+// the geometry window, the focus-park window or the start-up blackout.
+static bool IsManagerWindow(Window w) {
+  XPointer data = nullptr;
+  return w == Scr.FocusParkWindow || w == Scr.GeometryWindow || w == BlackoutWin ||
+         XFindContext(dpy, w, MenuContext, &data) == 0;
+}
+
 void HandleMapNotify() {
   const XMapEvent &ev = Event.xmap;
   if (!Tmp_win) {
-    if (ev.override_redirect && ev.window != Scr.FocusParkWindow) {
+    // Only other clients' windows: selecting on our own would replace the
+    // event mask they were made with (a menu's Exposure and crossings).
+    if (ev.override_redirect && !IsManagerWindow(ev.window)) {
       XSelectInput(dpy, ev.window, FocusChangeMask);
       Scr.LastFocusedClient = ev.window;
     }

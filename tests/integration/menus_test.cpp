@@ -256,6 +256,36 @@ TEST_F(MenuTest, SubMenuOpensBesideItsItemAndEscapeClosesAllLevels) {
   EXPECT_FALSE(Exists("deep"));
 }
 
+// A menu and its sub-menu look the same every time they come up: the items
+// are painted without the pointer having to cross them.
+TEST_F(MenuTest, MenusAreDrawnEveryTimeTheyAreShown) {
+  StartManager(RootMenuConfig(dir_));
+  Display* d = client().Dpy();
+  const unsigned long black = Named("black");
+  // Black pixels in the label column of the item at y, over n characters.
+  auto text = [&](Window w, int y, int n = 8) { return Count(w, 12, y, n * kCharW, kEntry, black); };
+  for (int showing = 1; showing <= 3; showing++) {
+    SCOPED_TRACE("showing " + std::to_string(showing));
+    MovePointer(d, 200, 200);
+    TypeKey(d, XK_F2);
+    auto m = WaitMenus(1, "RootMenu after F2");
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_TRUE(WaitFor(d, [&] { return text(m[0].w, kItemOneY) > 10 && text(m[0].w, kItemTwoY) > 10; },
+                        kWaitTimeout, "the texts of the first and last items"))
+        << text(m[0].w, kItemOneY) << " and " << text(m[0].w, kItemTwoY) << " text pixels";
+    MovePointer(d, 202 + 30, 200 + kSubItemY + 8);
+    m = WaitMenus(2, "the sub-menu opened by entering its item");
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_TRUE(WaitFor(d, [&] { return text(m[1].w, kDeepY, 4) > 10; }, kWaitTimeout,
+                        "the text of the sub-menu's item"))
+        << text(m[1].w, kDeepY, 4) << " text pixels";
+    // From the sub-menu's title Escape closes both levels.
+    MovePointer(d, 202 + kRootW - 3 + 20, 200 + kSubItemY + 8);
+    TypeKey(d, XK_Escape);
+    WaitMenus(0, "every menu closed by Escape");
+  }
+}
+
 TEST_F(MenuTest, ReleaseInASubMenuRunsItsItem) {
   StartManager(RootMenuConfig(dir_));
   Display* d = client().Dpy();
