@@ -25,6 +25,7 @@
 #include "lib/picture.h"
 #include "lib/safemalloc.h"
 #include "lib/text.h"
+#include "modules/control.h"
 #include "modules/modules.h"
 #include "virtual/paging.h"
 
@@ -247,6 +248,7 @@ int main(int argc, char **argv) {
   InitVariables();
   InitEventHandlerJumpTable();
   initModules();
+  InitControlSocket();
   InitPictureCMap(dpy, Scr.RootWindow);
 
   Scr.GrayBitmap = XCreateBitmapFromData(dpy, Scr.RootWindow, g_bits, 2, 2);

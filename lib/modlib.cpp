@@ -57,8 +57,8 @@ int ReadTreskPacket(int fd, uint32_t *header, uint32_t **body) {
   return n;
 }
 
-void SendTextContinue(int *fds, const char *text, uint32_t window, uint32_t cont) {
-  if (text == nullptr) return;
+bool SendTextContinue(int *fds, const char *text, uint32_t window, uint32_t cont) {
+  if (text == nullptr) return true;
   size_t len = strlen(text);
   std::vector<char> msg(CommandMessageSize(len));
   EncodeCommandMessage(msg.data(), window, text, len, cont);
@@ -66,11 +66,12 @@ void SendTextContinue(int *fds, const char *text, uint32_t window, uint32_t cont
   while (done < msg.size()) {
     ssize_t n = write(fds[0], msg.data() + done, msg.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
+  return true;
 }
 
-void SendText(int *fds, const char *text, uint32_t window) {
-  SendTextContinue(fds, text, window, MODULE_CONTINUE);
+bool SendText(int *fds, const char *text, uint32_t window) {
+  return SendTextContinue(fds, text, window, MODULE_CONTINUE);
 }

@@ -20,10 +20,10 @@ int ReadPacketFrom(int fd, uint32_t *header, uint32_t **body);
 int ReadTreskPacket(int fd, uint32_t *header, uint32_t **body);
 
 // Writes one command message for text about window, with continue word 1, to
-// fds[0]. Nothing is sent for absent text. Write errors are not reported; a
-// broken pipe raises SIGPIPE.
-void SendText(int *fds, const char *text, uint32_t window);
+// fds[0]. Nothing is sent for absent text. A broken pipe raises SIGPIPE.
+// Returns false when the message could not be written whole.
+bool SendText(int *fds, const char *text, uint32_t window);
 
 // SendText with an explicit continue word (0 asks the manager to close the pipe
 // once the command has run).
-void SendTextContinue(int *fds, const char *text, uint32_t window, uint32_t cont);
+bool SendTextContinue(int *fds, const char *text, uint32_t window, uint32_t cont);

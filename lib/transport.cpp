@@ -30,6 +30,7 @@ bool MakeAddress(sockaddr_un *addr, const char *dir, int number) {
 }
 
 bool IsPipeName(const char *name) {
+  if (strcmp(name, TRESK_CONTROL_NAME) == 0) return true;
   size_t n = strlen(name);
   if (n != 12 || strcmp(name + 8, ".pip") != 0) return false;
   for (size_t i = 0; i < 8; i++)
@@ -82,22 +83,94 @@ void tresk_pipe_unlink(int number) {
   if (tresk_pipe_path(path, sizeof(path), tresk_pipe_dir(), number) == 0) unlink(path);
 }
 
-int tresk_pipe(int fds[2], int number) {
-  fds[0] = fds[1] = -1;
-  sockaddr_un addr;
-  if (!MakeAddress(&addr, tresk_pipe_dir(), number)) return -1;
+namespace {
+
+// A non-blocking, close-on-exec listener bound to addr; -1 with errno set.
+int Listen(const sockaddr_un &addr, int backlog) {
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   unlink(addr.sun_path);  // a stale socket of an earlier process with this directory
-  if (bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0 || listen(fd, 4) != 0) {
+  if (bind(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof(addr)) != 0 ||
+      listen(fd, backlog) != 0) {
     int saved = errno;
     close(fd);
     unlink(addr.sun_path);
     errno = saved;
     return -1;
   }
+  return fd;
+}
+
+// Connects a blocking, close-on-exec socket to addr and checks that the
+// listener runs as our effective user; -1 with errno set.
+int Connect(const sockaddr_un &addr) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  int rc;
+  do {
+    rc = connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof(addr));
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0 && errno == EISCONN) rc = 0;  // an interrupted connect that completed
+  if (rc == 0) {
+    ucred cred;
+    socklen_t len = sizeof(cred);
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) {
+      rc = -1;
+    } else if (cred.uid != geteuid()) {
+      rc = -1;
+      errno = EPERM;
+    }
+  }
+  if (rc != 0) {
+    int saved = errno;
+    close(fd);
+    errno = saved;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+int tresk_pipe(int fds[2], int number) {
+  fds[0] = fds[1] = -1;
+  sockaddr_un addr;
+  if (!MakeAddress(&addr, tresk_pipe_dir(), number)) return -1;
+  int fd = Listen(addr, 4);
+  if (fd < 0) return -1;
   fds[0] = fds[1] = fd;
   return 0;
+}
+
+int tresk_control_listen(char *path, size_t size) {
+  const char *dir = tresk_pipe_dir();
+  sockaddr_un addr;
+  memset(&addr, 0, sizeof(addr));
+  addr.sun_family = AF_UNIX;
+  if (dir == nullptr) {
+    errno = ENOENT;
+    return -1;
+  }
+  int n = snprintf(addr.sun_path, sizeof(addr.sun_path), "%s/%s", dir, TRESK_CONTROL_NAME);
+  if (n < 0 || static_cast<size_t>(n) >= sizeof(addr.sun_path) || static_cast<size_t>(n) >= size) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  int fd = Listen(addr, 16);
+  if (fd >= 0) memcpy(path, addr.sun_path, static_cast<size_t>(n) + 1);
+  return fd;
+}
+
+int tresk_connect(const char *path) {
+  sockaddr_un addr;
+  memset(&addr, 0, sizeof(addr));
+  addr.sun_family = AF_UNIX;
+  if (path == nullptr || strlen(path) >= sizeof(addr.sun_path)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  strcpy(addr.sun_path, path);
+  return Connect(addr);
 }
 
 int tresk_accept(int listener, int *fd, uid_t *peer_uid) {
@@ -128,22 +201,8 @@ int module_pipe(int fds[2], int number) {
   fds[0] = fds[1] = -1;
   sockaddr_un addr;
   if (!MakeAddress(&addr, getenv(TRESK_PIPE_DIR_ENV), number)) return -1;
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int fd = Connect(addr);
   if (fd < 0) return -1;
-  int rc;
-  do {
-    rc = connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr));
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0 && errno == EISCONN) rc = 0;  // an interrupted connect that completed
-  ucred cred;
-  socklen_t len = sizeof(cred);
-  if (rc != 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 ||
-      cred.uid != geteuid()) {
-    int saved = errno;
-    close(fd);
-    errno = saved;
-    return -1;
-  }
   fds[0] = fds[1] = fd;
   return 0;
 }

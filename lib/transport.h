@@ -45,6 +45,19 @@ int tresk_accept(int listener, int *fd, uid_t *peer_uid);
 // Removes the socket file of number in the manager's directory.
 void tresk_pipe_unlink(int number);
 
+// The name of the control socket inside the socket directory.
+constexpr const char *TRESK_CONTROL_NAME = "control";
+
+// Manager side: creates, binds and listens on DIR/control (non-blocking,
+// close-on-exec). Returns the listener, or -1 with errno set. The path goes
+// into path (size bytes) on success.
+int tresk_control_listen(char *path, size_t size);
+
+// Connects (blocking, close-on-exec) to the socket at path and checks with
+// SO_PEERCRED that the listener runs as this process's effective user.
+// Returns the descriptor, or -1 with errno set (EPERM for another user).
+int tresk_connect(const char *path);
+
 // Module side: connects (blocking, close-on-exec) to the socket of number in
 // $TRESKVANE_PIPE_DIR and checks that the manager runs as the same user. Both
 // fds receive the descriptor; -1 and -1 on failure.

@@ -30,6 +30,7 @@
 #include "lib/safemalloc.h"
 #include "lib/transport.h"
 #include "modules/broadcast.h"
+#include "modules/control.h"
 #include "winops/grab.h"
 
 extern char **environ;
@@ -123,8 +124,35 @@ bool ModuleSlotFree(int i) {
   return ValidSlot(i) && writePipes[i] < 0 && slots[i].Listener < 0;
 }
 
+int AdoptModuleConnection(int fd, const char *name) {
+  int slot = -1;
+  for (int i = 0; i < npipes && fd < MODULE_FD_LIMIT; i++) {
+    if (ModuleSlotFree(i)) {
+      slot = i;
+      break;
+    }
+  }
+  if (slot < 0) {
+    close(fd);
+    tresk_msg(ERR, "executeModule", "Too many Accessories!");
+    return -1;
+  }
+  SlotState &s = slots[slot];
+  s.Listener = -1;
+  s.Number = 0;
+  s.Pid = 0;
+  s.Input.clear();
+  readPipes[slot] = writePipes[slot] = fd;
+  pipeOn[slot] = -1;
+  PipeMask[slot] = PKT_ALL_TYPES;
+  pipeQueue[slot] = nullptr;
+  pipeName[slot] = stripcpy(name);
+  if (slot + 1 > module_slots_end) module_slots_end = slot + 1;
+  return slot;
+}
+
 int AddModuleFds(fd_set *in_fdset, fd_set *out_fdset) {
-  int width = 0;
+  int width = AddControlFds(in_fdset);
   auto add = [&width](int fd, fd_set *set) {
     if (fd < 0 || fd >= MODULE_FD_LIMIT) return;
     FD_SET(fd, set);
@@ -142,6 +170,7 @@ void ServeModules(const fd_set *in_fdset, const fd_set *out_fdset) {
   auto ready = [](int fd, const fd_set *set) {
     return fd >= 0 && fd < MODULE_FD_LIMIT && FD_ISSET(fd, set);
   };
+  ServeControl(in_fdset);
   for (int i = 0; i < npipes; i++) {
     // Every descriptor here is non-blocking, so a descriptor number that was
     // closed and reused meanwhile costs one fruitless call at most.
@@ -273,6 +302,7 @@ void KillModuleByName(const char *name) {
 }
 
 void ClosePipes() {
+  CloseControlSocket();
   for (int i = 0; i < npipes; i++) KillModule(i);
   tresk_pipe_dir_remove();
 }

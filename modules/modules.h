@@ -57,6 +57,12 @@ void HandleModuleInput(int channel);
 // PKT_COMMAND_DONE while the slot still holds the same module).
 void RunModuleMessage(Window w, int channel, char *text);
 
+// Puts an accepted connection (non-blocking, close-on-exec) into the first
+// free slot under name, served from now on like a started module. Returns the
+// slot, or -1 (the descriptor is closed) when no slot is free or the
+// descriptor could never be watched.
+int AdoptModuleConnection(int fd, const char *name);
+
 // Called for every child the main loop reaps: a module that ended before it
 // connected frees its slot.
 void ModuleChildExited(pid_t pid);

@@ -4,7 +4,7 @@
 # programs, TreskChat and system.treskvanerc have their rules with their
 # targets; every DESTINATION here is relative to the install prefix.
 
-install(FILES docs/man/treskvane.1 docs/man/TreskChat.1 docs/man/wallset.1
+install(FILES docs/man/treskvane.1 docs/man/treskvane-msg.1 docs/man/TreskChat.1 docs/man/wallset.1
         DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 # Display managers list the sessions found in share/xsessions.
 install(FILES packaging/treskvane.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/xsessions")

@@ -70,10 +70,12 @@ class Installed : public WmTest {
 };
 
 TEST_F(Installed, EverythingIsWhereItBelongs) {
-  const char* programs[] = {"bin/treskvane", "bin/wallset", "libexec/treskvane/TreskChat"};
+  const char* programs[] = {"bin/treskvane", "bin/treskvane-msg", "bin/wallset",
+                            "libexec/treskvane/TreskChat"};
   for (const char* p : programs) EXPECT_TRUE(IsExecutableFile(prefix_ + "/" + p)) << p << " under " << prefix_;
   const char* files[] = {"share/treskvane/system.treskvanerc", "share/man/man1/treskvane.1",
                          "share/man/man1/TreskChat.1", "share/man/man1/wallset.1",
+                         "share/man/man1/treskvane-msg.1",
                          "share/xsessions/treskvane.desktop"};
   for (const char* f : files) EXPECT_TRUE(IsFile(prefix_ + "/" + f)) << f << " under " << prefix_;
   EXPECT_EQ(ReadFile(prefix_ + "/share/treskvane/system.treskvanerc"),

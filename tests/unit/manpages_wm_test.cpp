@@ -131,7 +131,7 @@ std::string GroffWarnings(const std::string& path, int* status) {
 }
 
 TEST(ManPages, RenderWithoutWarnings) {
-  for (const char* name : {"treskvane", "TreskChat", "wallset"}) {
+  for (const char* name : {"treskvane", "treskvane-msg", "TreskChat", "wallset"}) {
     int status = 0;
     std::string warnings = GroffWarnings(ManPage(name), &status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
