@@ -226,19 +226,19 @@ TEST_F(MsgTest, WatchPrintsOneJsonLinePerPacket) {
   EXPECT_TRUE(seen("add_window", "\"desk\":0"));
   EXPECT_TRUE(seen("window_name", "\"name\":\"watched\""));
   EXPECT_TRUE(seen("focus_change", id));
-  // A name with a tab, a control byte, a quote, a backslash, UTF-8 and bytes
-  // that are no UTF-8.
-  const std::string odd = "a\tb\x01q\"s\\ \xc3\xa9 \xff\xfe";
+  // A name with a tab, a control byte, a quote, a backslash and a Latin-1
+  // letter (WM_NAME of type STRING), which arrives as UTF-8.
+  const std::string odd = "a\tb\x01q\"s\\ \xe9";
   XStoreName(client().Dpy(), w, odd.c_str());
   client().Sync();
-  EXPECT_TRUE(seen("window_name", "\"name\":\"a\\tb\\u0001q\\\"s\\\\ \xc3\xa9 \\u00ff\\u00fe\""));
+  EXPECT_TRUE(seen("window_name", "\"name\":\"a\\tb\\u0001q\\\"s\\\\ \xc3\xa9\""));
   client().Destroy(w);
   EXPECT_TRUE(seen("destroy_window", id));
 
   std::string parsed = ParseJsonLines(watch.Out(), "name");
   EXPECT_EQ(parsed.find("PARSE ERROR"), std::string::npos) << parsed << "\n" << watch.Out();
   EXPECT_NE(parsed.find("window_name 'watched'"), std::string::npos) << parsed;
-  EXPECT_NE(parsed.find("window_name 'a\\tb\\x01q\"s\\\\ \\xe9 \\xff\\xfe'"), std::string::npos) << parsed;
+  EXPECT_NE(parsed.find("window_name 'a\\tb\\x01q\"s\\\\ \\xe9'"), std::string::npos) << parsed;
 
   // It ends when the manager ends.
   wm().Stop();
