@@ -76,3 +76,10 @@ bool WindowExists(Window w) {
   unsigned int width, height, bw, depth;
   return XGetGeometry(dpy, w, &root, &x, &y, &width, &height, &bw, &depth) != 0;
 }
+
+bool HasClientState(Window w) {
+  std::vector<long> state;
+  if (!GetProperty32(w, _XA_WM_STATE, _XA_WM_STATE, 1, false, state) || state.empty())
+    return false;
+  return state[0] == NormalState || state[0] == IconicState;
+}

@@ -23,6 +23,10 @@ bool GetProperty32AnyType(Window w, Atom prop, long max_items, Atom *type,
 // Whether w still exists (a GetGeometry round trip that does not fail).
 bool WindowExists(Window w);
 
+// Whether WM_STATE on w says NormalState or IconicState: w is a client
+// window that a manager (this one, or the instance before a restart) manages.
+bool HasClientState(Window w);
+
 // Reads an 8-bit string property of any type (STRING, COMPOUND_TEXT, ...) as
 // raw bytes. Returns false when missing or not of format 8.
 bool GetPropertyString(Window w, Atom prop, std::string &value);

@@ -206,14 +206,17 @@ void CaptureAllWindows() {
   unsigned int nchildren = 0;
   if (!XQueryTree(dpy, Scr.RootWindow, &root, &parent, &children, &nchildren)) return;
 
-  // Icon windows that clients supply are shown by their icons, never framed.
+  // Icon windows that clients supply are shown by their icons, never framed;
+  // but a window naming itself, or naming a window that was a managed client
+  // before (WM_STATE), takes nothing from management.
   for (unsigned int i = 0; i < nchildren; i++) {
     if (children[i] == None) continue;
     XWMHints *wmhints = XGetWMHints(dpy, children[i]);
     if (wmhints) {
       if (wmhints->flags & IconWindowHint) {
         for (unsigned int j = 0; j < nchildren; j++)
-          if (children[j] == wmhints->icon_window) children[j] = None;
+          if (j != i && children[j] == wmhints->icon_window && !HasClientState(children[j]))
+            children[j] = None;
       }
       XFree(wmhints);
     }

@@ -241,8 +241,7 @@ void HandleUnmapNotify() {
   } else {
     // The client moved its window elsewhere itself; leave it there.
     if (t->ClientBorderWidth) XSetWindowBorderWidth(dpy, ev.window, t->ClientBorderWidth);
-    if (!(t->Flags & WF_NO_ICON) && t->WmHints && (t->WmHints->flags & IconWindowHint))
-      XUnmapWindow(dpy, t->WmHints->icon_window);
+    HideHintedIconWindow(t);
   }
   XRemoveFromSaveSet(dpy, ev.window);
   XSelectInput(dpy, ev.window, NoEventMask);
@@ -268,8 +267,7 @@ void HandleReparentNotify() {
   if (IsColormapOwner(colormap_win, t)) ForgetColormapOwner(colormap_win);
   SetMapStateProp(t, WithdrawnState);
   if (t->ClientBorderWidth) XSetWindowBorderWidth(dpy, ev.window, t->ClientBorderWidth);
-  if (!(t->Flags & WF_NO_ICON) && t->WmHints && (t->WmHints->flags & IconWindowHint))
-    XUnmapWindow(dpy, t->WmHints->icon_window);
+  HideHintedIconWindow(t);
   XRemoveFromSaveSet(dpy, ev.window);
   XSelectInput(dpy, ev.window, NoEventMask);
   Destroy(t);
@@ -402,7 +400,9 @@ void HandlePropertyNotify() {
             XDestroyWindow(dpy, t->IconImageWindow);
             XDeleteContext(dpy, t->IconImageWindow, TreskContext);
           } else {
-            XUnmapWindow(dpy, t->IconImageWindow);
+            // The client's old icon window may live on (and be mapped by
+            // it later): it must not lead to this record any more.
+            ForgetClientIconWindow(t);
           }
         }
       }

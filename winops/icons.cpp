@@ -18,6 +18,7 @@
 #include "commands/tokenizer.h"
 #include "core/diagnostics.h"
 #include "core/globals.h"
+#include "core/properties.h"
 #include "decor/damage.h"
 #include "decor/draw.h"
 #include "decor/frame.h"
@@ -105,6 +106,17 @@ Window CreateIconChild(int x, int y, int w, int h) {
                        CopyFromParent, valuemask, &attributes);
 }
 
+// An icon window is the client's to give only when it is a window of its
+// own: not its client window, not the root, none the manager already knows
+// (frames, other icons, other clients), and no window that was a managed
+// client before a restart (it is captured again as one).
+bool UsableIconWindow(const ManagedWindow *t, Window w) {
+  if (w == None || w == Scr.RootWindow || w == t->ClientWindow) return false;
+  XPointer data = nullptr;
+  if (XFindContext(dpy, w, TreskContext, &data) == 0) return false;
+  return !HasClientState(w);
+}
+
 void RegisterIconWindow(ManagedWindow *t, Window w) {
   XSaveContext(dpy, w, TreskContext, reinterpret_cast<XPointer>(t));
   XDefineCursor(dpy, w, Scr.Cursors[DEFAULT]);
@@ -161,6 +173,7 @@ void GetXPMFile(ManagedWindow *t) {
 }
 
 void GetIconWindow(ManagedWindow *t) {
+  if (!UsableIconWindow(t, t->WmHints->icon_window)) return;
   Window root;
   int x, y;
   unsigned int w, h, bw, depth;
@@ -186,6 +199,25 @@ void GetIconBitmap(ManagedWindow *t) {
   t->IconPixmap = t->WmHints->icon_pixmap;
   t->IconDepth = static_cast<int>(depth);
   TakeHintedMask(t);
+}
+
+void ForgetClientIconWindow(ManagedWindow *t) {
+  const Window w = t->IconImageWindow;
+  if (w == None || (t->Flags & WF_ICON_OURS)) return;
+  XUnmapWindow(dpy, w);
+  XPointer data = nullptr;
+  if (XFindContext(dpy, w, TreskContext, &data) == 0 && data == reinterpret_cast<XPointer>(t))
+    XDeleteContext(dpy, w, TreskContext);
+  XSelectInput(dpy, w, NoEventMask);
+  XUngrabButton(dpy, AnyButton, AnyModifier, w);
+  XUngrabKey(dpy, AnyKey, AnyModifier, w);
+  t->IconImageWindow = None;
+}
+
+void HideHintedIconWindow(const ManagedWindow *t) {
+  if ((t->Flags & WF_NO_ICON) || !t->WmHints || !(t->WmHints->flags & IconWindowHint)) return;
+  const Window w = t->WmHints->icon_window;
+  if (w == t->IconImageWindow || UsableIconWindow(t, w)) XUnmapWindow(dpy, w);
 }
 
 void CreateIconWindow(ManagedWindow *t, int def_x, int def_y) {

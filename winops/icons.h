@@ -15,10 +15,21 @@
 // them. Nothing but the flags with WF_NO_ICON.
 void CreateIconWindow(ManagedWindow *t, int def_x, int def_y);
 
+// t's icon window from the client stops being its icon (the client named
+// another one): it is unmapped, no longer t's in TreskContext, and neither
+// grabbed nor listened to. Nothing when t's picture window is the manager's.
+void ForgetClientIconWindow(ManagedWindow *t);
+
+// Unmaps the icon window t's WM_HINTS name when t gives up its client window,
+// unless that window is not the client's to give (see GetIconWindow).
+void HideHintedIconWindow(const ManagedWindow *t);
+
 // The picture sources of CreateIconWindow; each sets the picture size (0 x 0
 // when it gives nothing).
 void GetBitmapFile(ManagedWindow *t);
 void GetXPMFile(ManagedWindow *t);
+// GetIconWindow ignores an icon window that is the client window itself, the
+// root, a window the manager knows, or a window with a client's WM_STATE.
 void GetIconWindow(ManagedWindow *t);
 void GetIconBitmap(ManagedWindow *t);
 
