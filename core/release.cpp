@@ -175,6 +175,7 @@ void MapIt(ManagedWindow *t) {
   if (t->Flags & WF_ICONIFIED) {
     if (t->IconImageWindow != None) XMapWindow(dpy, t->IconImageWindow);
     if (t->IconLabelWindow != None) XMapWindow(dpy, t->IconLabelWindow);
+    t->Flags &= ~WF_ICON_UNMAPPED;
   } else if (t->Flags & WF_MAPPED) {
     XMapWindow(dpy, t->FrameWindow);
     t->Flags |= WF_MAP_PENDING;
@@ -192,6 +193,8 @@ void UnmapIt(ManagedWindow *t) {
   if (t->Flags & WF_ICONIFIED) {
     if (t->IconImageWindow != None) XUnmapWindow(dpy, t->IconImageWindow);
     if (t->IconLabelWindow != None) XUnmapWindow(dpy, t->IconLabelWindow);
+    // Modules are told the icon is not shown (the window list gives no place).
+    t->Flags |= WF_ICON_UNMAPPED;
   } else if (t->Flags & (WF_MAPPED | WF_MAP_PENDING)) {
     XUnmapWindow(dpy, t->FrameWindow);
   }

@@ -421,6 +421,8 @@ void HandlePropertyNotify() {
           if (t->Desk == Scr.CurrentDesk) {
             if (t->IconLabelWindow != None) XMapWindow(dpy, t->IconLabelWindow);
             if (t->IconImageWindow != None) XMapWindow(dpy, t->IconImageWindow);
+          } else {
+            t->Flags |= WF_ICON_UNMAPPED;
           }
         }
         t->Flags |= WF_ICONIFIED;

@@ -23,9 +23,12 @@ bool TravelsWithView(const ManagedWindow *t) {
 }
 
 // Windows that also take the new desk when the desk changes: those that
-// travel with the view and icons shown together with their main window.
-static bool TravelsWithDesk(const ManagedWindow *t) {
-  return TravelsWithView(t) || (t->Flags & WF_ICON_UNMAPPED);
+// travel with the view and windows hidden together with their main window.
+// The icon windows of an iconified window on a desk not shown are unmapped
+// too (WF_ICON_UNMAPPED), but such a window stays on its desk: only on the
+// desk shown do unmapped icon windows mean "hidden with its main window".
+static bool TravelsWithDesk(const ManagedWindow *t, int shown_desk) {
+  return TravelsWithView(t) || ((t->Flags & WF_ICON_UNMAPPED) && t->Desk == shown_desk);
 }
 
 // Icons of sticky windows are placed again after the view or desk changed.
@@ -96,7 +99,7 @@ void changeDesks(int delta, int desk) {
   ManagedWindow *FocusWin = nullptr;
   XGrabServer(dpy);
   for (ManagedWindow *t = Scr.WindowList.Next; t != nullptr; t = t->Next) {
-    if (TravelsWithDesk(t)) {
+    if (TravelsWithDesk(t, old)) {
       t->Desk = Scr.CurrentDesk;
       if (Scr.Focus == t) t->FocusDesk = old;
     } else if (t->Desk == old) {
@@ -160,7 +163,7 @@ TRESK_HANDLER(changeWindowsDesk) {
   int desk = static_cast<int>(value);
   if (desk == tmp_win->Desk) return;
 
-  if (!TravelsWithDesk(tmp_win)) {
+  if (!TravelsWithDesk(tmp_win, Scr.CurrentDesk)) {
     if (tmp_win->Desk == Scr.CurrentDesk) {
       tmp_win->Desk = desk;
       UnmapIt(tmp_win);

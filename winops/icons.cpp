@@ -475,6 +475,8 @@ void Iconify(ManagedWindow *t, int def_x, int def_y) {
   if (t->Desk == Scr.CurrentDesk) {
     MapIconWindows(t);
     KeepOnTop();
+  } else {
+    t->Flags |= WF_ICON_UNMAPPED;  // shown when its desk is
   }
 
   // The focus does not stay on a hidden window, nor come back to it after a

@@ -298,6 +298,60 @@ TEST_F(DesksTest, RestartKeepsEachWindowOnItsDeskAndTheDeskShown) {
   EXPECT_EQ(client().WmState(a), NormalState);
 }
 
+// What the window list says of an iconified window: its desk and the icon
+// place and size of its PKT_ICONIFY.
+struct ListedIcon {
+  long desk = -1;
+  std::vector<uint32_t> icon;  // x, y, width, height
+};
+
+TEST_F(DesksTest, AnIconNotShownOnTheDeskIsListedWithoutAPlace) {
+  Start();
+  Window w = Mapped("w", 100, 100);
+  ASSERT_TRUE(Run("Iconify", w));
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return client().WmState(w) == IconicState; }, kWaitTimeout,
+                      "the window iconified"));
+  auto label_shown = [&] {
+    auto state = client().CardinalProperty(w, "WM_STATE", "WM_STATE");
+    return state && state->size() >= 2 && client().Viewable(static_cast<Window>((*state)[1]));
+  };
+  auto listed = [&] {
+    ListedIcon out;
+    size_t mark = probe_.Mark();
+    EXPECT_TRUE(Run("Send_WindowList"));
+    for (const ProbeLine& l : probe_.LinesOfType(mark, "PKT_CONFIGURE_WINDOW"))
+      if (l.words.size() > 7 && l.words[0] == w) out.desk = static_cast<int32_t>(l.words[7]);
+    for (const ProbeLine& l : probe_.LinesOfType(mark, "PKT_ICONIFY"))
+      if (l.words.size() >= 7 && l.words[0] == w) out.icon.assign(l.words.begin() + 3, l.words.begin() + 7);
+    return out;
+  };
+  const std::vector<uint32_t> none = {0, 0, 0, 0};
+  ListedIcon shown = listed();
+  ASSERT_EQ(shown.icon.size(), 4u) << "the iconified window is listed with PKT_ICONIFY";
+  EXPECT_NE(shown.icon, none) << "an icon on the desk shown has its place";
+  EXPECT_TRUE(label_shown());
+
+  struct Step {
+    const char *command;
+    bool on_window;
+    bool shown;
+  } steps[] = {{"WindowsDesk 3", true, false},
+               {"Desk 0 1", false, false},
+               {"Desk 0 3", false, true},
+               {"Desk 0 0", false, false}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.command);
+    ASSERT_TRUE(step.on_window ? Run(step.command, w) : Run(step.command));
+    EXPECT_EQ(label_shown(), step.shown);
+    ListedIcon now = listed();
+    EXPECT_EQ(now.desk, 3) << "the window stays on its desk";
+    if (step.shown)
+      EXPECT_EQ(now.icon, shown.icon) << "the icon shown again has its place";
+    else
+      EXPECT_EQ(now.icon, none) << "an icon not shown is listed with four zeros";
+  }
+}
+
 // A window asking for desk 2 (a "desk" resource in its WM_COMMAND, or a
 // StartsOnDesk style) lives there; capturing it shows desk 2 unless its style
 // says SkipMapping.
