@@ -63,22 +63,23 @@ void checkPanFrames() {
     if (Scr.EdgeScrollY == 0) return;
   }
 
-  // Each strip: unmapped at its edge of the desk (unless the view wraps),
-  // mapped where the view has room.
+  // Each strip is mapped where the view has room in its direction or wraps
+  // around there, and unmapped at its edge of the desk otherwise.
   struct Rule {
     int index;
-    bool atEdge, hasRoom, wrap;
+    bool hasRoom, wrap;
   };
   const Rule rules[4] = {
-      {PAN_LEFT, Scr.Vx == 0, Scr.Vx > 0, wrapX},
-      {PAN_RIGHT, Scr.Vx == Scr.VxMax, Scr.Vx < Scr.VxMax, wrapX},
-      {PAN_TOP, Scr.Vy == 0, Scr.Vy > 0, wrapY},
-      {PAN_BOTTOM, Scr.Vy == Scr.VyMax, Scr.Vy < Scr.VyMax, wrapY},
+      {PAN_LEFT, Scr.Vx > 0, wrapX},
+      {PAN_RIGHT, Scr.Vx < Scr.VxMax, wrapX},
+      {PAN_TOP, Scr.Vy > 0, wrapY},
+      {PAN_BOTTOM, Scr.Vy < Scr.VyMax, wrapY},
   };
   for (const Rule &r : rules) {
-    if (r.atEdge && Scr.PanFrames[r.index].IsMapped && !r.wrap)
+    const bool wanted = r.hasRoom || r.wrap;
+    if (!wanted && Scr.PanFrames[r.index].IsMapped)
       UnmapPanFrame(r.index);
-    else if (r.hasRoom && !Scr.PanFrames[r.index].IsMapped)
+    else if (wanted && !Scr.PanFrames[r.index].IsMapped)
       MapPanFrame(r.index);
   }
 }

@@ -212,6 +212,49 @@ TEST_F(DesksTest, PushingTheRightEdgeScrollsAndWarps) {
   EXPECT_FALSE(probe_.LinesOfType(mark, "PKT_PAGING_EDGE").empty());
 }
 
+// With wrap-around edge scrolling every edge of the first page leads on: the
+// left and top edges to the last page in that direction.
+struct WrapCase {
+  const char *name;
+  int from_x, from_y, to_x, to_y;  // pointer before and at the push
+  uint32_t vx, vy;                 // the view after the push
+};
+
+void PrintTo(const WrapCase &c, std::ostream *out) { *out << c.name; }
+
+class WrapAround : public DesksTest, public ::testing::WithParamInterface<WrapCase> {};
+
+TEST_P(WrapAround, PushingAnEdgeOfTheFirstPageScrolls) {
+  const WrapCase &c = GetParam();
+  Start("EdgeScroll 100000 100000\n");
+  RequireXTest(client().Dpy());
+  MovePointer(client().Dpy(), 500, 400);
+  ASSERT_TRUE(probe_.RoundTrip());
+  std::vector<Window> pans = PanFrames();
+  EXPECT_TRUE(WaitFor(client().Dpy(), [&] {
+    for (Window p : pans)
+      if (!client().Viewable(p)) return false;
+    return true;
+  }, kWaitTimeout, "all four pan frames mapped on the first page"));
+  MovePointer(client().Dpy(), c.from_x, c.from_y);
+  client().Sync();
+  size_t mark = probe_.Mark();
+  MovePointer(client().Dpy(), c.to_x, c.to_y);
+  client().Sync();
+  ASSERT_GE(probe_.WaitForType(mark, "PKT_NEW_PAGE"), 0);
+  ASSERT_TRUE(probe_.RoundTrip());
+  std::vector<uint32_t> page = LastNewPage(mark);
+  ASSERT_GE(page.size(), 2u);
+  EXPECT_EQ(page[0], c.vx);
+  EXPECT_EQ(page[1], c.vy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WrapAround,
+                         ::testing::Values(WrapCase{"Left", 500, 400, 0, 400, 2048, 0},
+                                           WrapCase{"Top", 500, 400, 500, 0, 0, 1536},
+                                           WrapCase{"Right", 500, 400, 1023, 400, 1024, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(DesksTest, ResistanceAboveTenSecondsOnlyNotifies) {
   Start("EdgeResistance 10000 0\n");
   RequireXTest(client().Dpy());
