@@ -62,10 +62,18 @@ std::optional<IconSpot> FindIconBoxSpot(const int box[4], int bx, int by, int w,
   return std::nullopt;
 }
 
-IconLabelBox IconLabelPlacement(bool focused, int icon_x, int image_width, int text_width) {
+int IconLabelX(int icon_x, int image_width, int label_width, int screen_width) {
+  int x = icon_x - (label_width - image_width) / 2;
+  if (label_width <= image_width) return x;
+  x = std::min(x, std::max(screen_width, icon_x + image_width) - label_width);
+  return std::max(x, std::min(0, icon_x));
+}
+
+IconLabelBox IconLabelPlacement(bool focused, int icon_x, int image_width, int text_width,
+                                int screen_width) {
   if (!focused) return {icon_x, image_width};
   const int width = std::max(text_width + 6, image_width);
-  return {icon_x - (width - image_width) / 2, width};
+  return {IconLabelX(icon_x, image_width, width, screen_width), width};
 }
 
 int IconTextX(int label_width, int text_width) {

@@ -43,15 +43,21 @@ std::optional<IconSpot> FindIconBoxSpot(const int box[4], int bx, int by, int w,
                                         int screen_width, int screen_height,
                                         const std::vector<IconArea> &others);
 
+// x of a label label_width wide under a picture at icon_x, image_width wide:
+// centred, but a label wider than the picture is kept on the screen (it goes
+// no further out than the picture itself where that is off the screen).
+int IconLabelX(int icon_x, int image_width, int label_width, int screen_width);
+
 // The label of an icon as drawn: its width and x. Focused, it widens to the
-// whole text (text width + 6) centred under the picture; unfocused it is as
-// wide as the picture.
+// whole text (text width + 6) centred under the picture and kept on the
+// screen (IconLabelX); unfocused it is as wide as the picture.
 struct IconLabelBox {
   int X;
   int Width;
   bool operator==(const IconLabelBox &) const = default;
 };
-IconLabelBox IconLabelPlacement(bool focused, int icon_x, int image_width, int text_width);
+IconLabelBox IconLabelPlacement(bool focused, int icon_x, int image_width, int text_width,
+                                int screen_width);
 
 // x of the icon name inside its label: centred, at least 3 pixels in.
 int IconTextX(int label_width, int text_width);

@@ -313,8 +313,8 @@ void DrawIconWindow(ManagedWindow *t) {
     fore = t->TitleForePixel;
     back = t->TitleBackPixel;
   }
-  const IconLabelBox label =
-      IconLabelPlacement(focused, t->IconX, t->IconImageWidth, t->IconTextWidth);
+  const IconLabelBox label = IconLabelPlacement(focused, t->IconX, t->IconImageWidth,
+                                                t->IconTextWidth, Scr.ScreenWidth);
   t->IconLabelWidth = label.Width;
   t->IconLabelX = label.X;
 
@@ -391,14 +391,16 @@ void AutoPlace(ManagedWindow *t) {
   if (t->Flags & WF_ICON_MOVED) {
     t->IconX = WrapIntoScreen(t->IconX, sw) + bx;
     t->IconY = WrapIntoScreen(t->IconY, sh) + by;
-    t->IconLabelX = t->IconX - (t->IconLabelWidth - t->IconImageWidth) / 2;
+    t->IconLabelX =
+        IconLabelX(t->IconX, t->IconImageWidth, t->IconLabelWidth, Scr.ScreenWidth);
     MoveIconWindows(t);
     return;
   }
   if (t->WmHints && (t->WmHints->flags & IconPositionHint)) {
     t->IconX = t->WmHints->icon_x;
     t->IconY = t->WmHints->icon_y;
-    t->IconLabelX = t->IconX - (t->IconLabelWidth - t->IconImageWidth) / 2;
+    t->IconLabelX =
+        IconLabelX(t->IconX, t->IconImageWidth, t->IconLabelWidth, Scr.ScreenWidth);
     MoveIconWindows(t);
     return;
   }

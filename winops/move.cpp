@@ -21,6 +21,7 @@
 #include "modules/broadcast.h"
 #include "virtual/paging.h"
 #include "winops/grab.h"
+#include "winops/iconlogic.h"
 #include "winops/movelogic.h"
 
 namespace {
@@ -36,7 +37,7 @@ void DrawRect(Window root, int x, int y, int w, int h) {
 // Puts the icon of t at (x, y): the picture there, the label centred below it.
 void PlaceIconWindows(ManagedWindow *t, int x, int y) {
   t->IconX = x;
-  t->IconLabelX = x - (t->IconLabelWidth - t->IconImageWidth) / 2;
+  t->IconLabelX = IconLabelX(x, t->IconImageWidth, t->IconLabelWidth, Scr.ScreenWidth);
   t->IconY = y;
   if (t->IconImageWindow != None)
     XMoveWindow(dpy, t->IconImageWindow, t->IconX, y);
@@ -271,7 +272,7 @@ TRESK_HANDLER(move_window) {
 
   t->Flags |= WF_ICON_MOVED;
   t->IconX = FinalX;
-  t->IconLabelX = FinalX - (t->IconLabelWidth - t->IconImageWidth) / 2;
+  t->IconLabelX = IconLabelX(FinalX, t->IconImageWidth, t->IconLabelWidth, Scr.ScreenWidth);
   t->IconY = FinalY;
   Broadcast(PKT_ICON_LOCATION, 7, static_cast<uint32_t>(t->ClientWindow),
             static_cast<uint32_t>(t->FrameWindow), t->Id, static_cast<uint32_t>(t->IconX),

@@ -560,6 +560,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, IconLabel,
                          ::testing::Values(FocusCase{"Style \"*\" MouseFocus\n", false}, FocusCase{"", true}),
                          [](const auto &info) { return info.param.click ? "Click" : "Pointer"; });
 
+TEST_F(IconsTest, AFocusedLabelAtTheLeftEdgeWidensOntoTheScreen) {
+  // The icon box puts the 20-pixel picture at the screen's top-left corner.
+  Start("Style \"*\" IconBox 0 0 300 300\n");
+  Pixmap pm = XCreatePixmap(D(), client().Root(), 16, 16, 1);
+  WindowSpec wspec = Placed(400, 300, 200, 100);
+  XWMHints h{};
+  h.flags = IconPixmapHint;
+  h.icon_pixmap = pm;
+  wspec.hints = h;
+  const std::string name = "a rather long name";
+  Window w = Mapped("leftedge", wspec, name);
+  size_t mark = probe_.Mark();
+  ASSERT_TRUE(Run("Iconify", w));
+  auto p = WaitIconify(mark, w);
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->x, 0);
+  Window label = LabelOf(w);
+  ASSERT_TRUE(WaitFor(D(), [&] { return client().Viewable(label); }, kWaitTimeout, "the label"));
+
+  MovePointer(D(), 10, 10);
+  ClickButton(D(), 1);
+  ASSERT_TRUE(WaitFor(D(), [&] { return client().Focus() == label; }, kWaitTimeout, "the focus on the icon label"));
+  const int wide = static_cast<int>(name.size()) * kCharW + 6;
+  const RootRect want{0, 20, static_cast<unsigned>(wide), kLabelH, 0};
+  EXPECT_TRUE(WaitFor(D(), [&] { return client().RootGeometry(label).value_or(RootRect{}) == want; }, kWaitTimeout,
+                      "the focused label widened to the right of the screen edge"))
+      << "label " << client().RootGeometry(label).value_or(RootRect{});
+  MovePointer(D(), 1020, 760);
+  XFreePixmap(D(), pm);
+}
+
 TEST_F(IconsTest, IconFontSetsTheLabelHeight) {
   XFontStruct *f = XLoadQueryFont(D(), "10x20");
   ASSERT_NE(f, nullptr) << "the test server needs the font 10x20";

@@ -105,14 +105,33 @@ TEST(IconPosition, ClampedToTheScreen) {
 }
 
 TEST(IconLabel, FocusedWidensToTheNameUnfocusedIsThePictureWidth) {
-  EXPECT_EQ(IconLabelPlacement(false, 100, 48, 120), (IconLabelBox{100, 48}));
-  EXPECT_EQ(IconLabelPlacement(true, 100, 48, 120), (IconLabelBox{61, 126}))
+  EXPECT_EQ(IconLabelPlacement(false, 100, 48, 120, kW), (IconLabelBox{100, 48}));
+  EXPECT_EQ(IconLabelPlacement(true, 100, 48, 120, kW), (IconLabelBox{61, 126}))
       << "text + 6, centred under the picture";
-  EXPECT_EQ(IconLabelPlacement(true, 100, 48, 20), (IconLabelBox{100, 48}))
+  EXPECT_EQ(IconLabelPlacement(true, 100, 48, 20, kW), (IconLabelBox{100, 48}))
       << "a short name keeps the picture width";
   EXPECT_EQ(IconTextX(126, 120), 3);
   EXPECT_EQ(IconTextX(48, 20), 14);
   EXPECT_EQ(IconTextX(48, 120), 3) << "a cut name starts 3 pixels in";
+}
+
+TEST(IconLabel, AWidenedLabelStaysOnTheScreen) {
+  struct Case {
+    const char *what;
+    int icon_x, image_width, label_width, want;
+  } cases[] = {
+      {"centred where it fits", 100, 48, 126, 61},
+      {"at the left edge", 0, 20, 166, 0},
+      {"near the left edge", 10, 20, 166, 0},
+      {"at the right edge", kW - 20, 20, 166, kW - 166},
+      {"wider than the screen starts at its left edge", 400, 20, kW + 100, 0},
+      {"a picture partly off to the left takes its label along", -30, 20, 166, -30},
+      {"a picture partly off to the right takes its label along", kW - 10, 20, 166, kW + 10 - 166},
+      {"a label no wider than the picture is not moved", -30, 48, 48, -30},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(IconLabelX(c.icon_x, c.image_width, c.label_width, kW), c.want) << c.what;
+  EXPECT_EQ(IconLabelPlacement(true, 0, 20, 160, kW), (IconLabelBox{0, 166}));
 }
 
 }  // namespace
