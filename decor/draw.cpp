@@ -8,6 +8,7 @@
 #include "core/diagnostics.h"
 #include "decor/damage.h"
 #include "core/globals.h"
+#include "decor/layout.h"
 #include "winops/icons.h"
 #include "decor/relief.h"
 #include "lib/picture.h"
@@ -250,7 +251,10 @@ void DrawTitleBar(ManagedWindow *t, bool onoroff, bool NewTitle) {
     if (tw > t->TitleWidth - 12) tw = t->TitleWidth - 4;
     if (tw < 0) tw = 0;
   }
-  const int off = Scr.ButtonWidth * t->LeftButtonCount;
+  // The system-menu button takes the mini-icon's width when there is one.
+  const bool mini = t->MiniIcon && Scr.LeftButtonCount > 0 && t->LeftButtons[0] != None;
+  const int text_x = TitleTextX(t->LeftButtonCount, Scr.ButtonWidth,
+                                mini ? t->MiniIcon->Width : Scr.ButtonWidth);
 
   XSetForeground(dpy, Scr.ScratchGC3, fore);
   XSetBackground(dpy, Scr.ScratchGC3, back);
@@ -258,13 +262,13 @@ void DrawTitleBar(ManagedWindow *t, bool onoroff, bool NewTitle) {
   if (NewTitle) XClearWindow(dpy, t->TitleWindow);
 
   if (Scr.Depth < 2)
-    XFillRectangle(dpy, t->TitleWindow, Scr.BlackGC, off + 4, 0, tw + 4, t->TitleHeight);
+    XFillRectangle(dpy, t->TitleWindow, Scr.BlackGC, text_x - 2, 0, tw + 4, t->TitleHeight);
   if (t->Name && font) {
     // The title window clips a name that is wider than the title.
     // No title shows more than this many characters; a longer name would
     // only make huge requests.
     int len = static_cast<int>(strnlen(t->Name, 4096));
-    XDrawString(dpy, t->TitleWindow, Scr.ScratchGC3, off + 6,
+    XDrawString(dpy, t->TitleWindow, Scr.ScratchGC3, text_x,
                 ((Scr.WindowFont.Ascent + t->TitleHeight) >> 1) - 1, t->Name, len);
   }
 }

@@ -73,6 +73,13 @@ FrameLayout ComputeFrameLayout(const FrameLayoutInput &in) {
   return out;
 }
 
+int TitleTextX(int left_buttons, int button_width, int first_width) {
+  const int base = button_width * left_buttons + 6;
+  if (left_buttons <= 0) return base;
+  const int buttons_end = 3 + first_width + (left_buttons - 1) * (button_width + 2);
+  return buttons_end + 1 > base ? buttons_end + 1 : base;
+}
+
 ClientGeometry ClientGeometryInFrame(int x, int y, int w, int h, int border_width,
                                      int title_height, int frame_border) {
   return {x + border_width, y + title_height + border_width, w - 2 * border_width,

@@ -43,6 +43,13 @@ struct FrameLayout {
 
 FrameLayout ComputeFrameLayout(const FrameLayoutInput &in);
 
+// x of the title text inside the title window with left_buttons left
+// buttons: after the last of them (ComputeFrameLayout puts them from x 3 of
+// the title, 2 apart, the first first_width wide and the others
+// button_width), and no nearer the left end than left_buttons *
+// button_width + 6.
+int TitleTextX(int left_buttons, int button_width, int first_width);
+
 // What the synthetic ConfigureNotify tells a client framed in (x, y, w, h).
 struct ClientGeometry {
   int X, Y, Width, Height, BorderWidth;

@@ -380,6 +380,75 @@ TEST_F(FramesTest, ColourWordsNotGivenKeepTheirColours) {
   EXPECT_EQ(wm().CountInStderr("can't parse"), 0) << wm().Stderr();
 }
 
+// With more left title buttons the name starts further in, never under one.
+struct LeftButtonsCase {
+  const char *name;
+  int count;  // left buttons: 1, 3, 5, ...
+};
+
+void PrintTo(const LeftButtonsCase &c, std::ostream *out) { *out << c.name; }
+
+class LeftButtons : public FramesTest, public ::testing::WithParamInterface<LeftButtonsCase> {};
+
+TEST_P(LeftButtons, TheWholeTitleShowsAfterTheLastOfThem) {
+  const LeftButtonsCase &c = GetParam();
+  std::string config = kButtons;
+  for (int i = 1; i < c.count; i++) config += "Mouse 1 " + std::to_string(2 * i + 1) + " A Nop\n";
+  StartManager(config);
+  const std::string name = "MMMM";
+  WindowSpec wspec = At(100, 100);
+  wspec.name = name;
+  Window w = client().CreateMapped(wspec);
+  ASSERT_NE(None, WaitFramed(w, "the client"));
+  ASSERT_TRUE(WaitFor(D(), [&] { return client().Focus() == w; }, kWaitTimeout, "the focus on the client"));
+
+  // The ink of the name in the title font, drawn alone.
+  XFontStruct *font = XLoadQueryFont(D(), "fixed");
+  ASSERT_NE(nullptr, font);
+  const unsigned long white = WhitePixel(D(), DefaultScreen(D())), black = BlackPixel(D(), DefaultScreen(D()));
+  Pixmap pm = XCreatePixmap(D(), client().Root(), 60, kTitle, DefaultDepth(D(), DefaultScreen(D())));
+  GC gc = XCreateGC(D(), pm, 0, nullptr);
+  XSetForeground(D(), gc, white);
+  XFillRectangle(D(), pm, gc, 0, 0, 60, kTitle);
+  XSetForeground(D(), gc, black);
+  XSetFont(D(), gc, font->fid);
+  XDrawString(D(), pm, gc, 2, font->ascent + 1, name.c_str(), static_cast<int>(name.size()));
+  XImage *ref = XGetImage(D(), pm, 0, 0, 60, kTitle, AllPlanes, ZPixmap);
+  ASSERT_NE(nullptr, ref);
+  int ink = 0;
+  for (int y = 0; y < kTitle; y++)
+    for (int x = 0; x < 60; x++)
+      if (XGetPixel(ref, x, y) == black) ink++;
+  XDestroyImage(ref);
+  XFreeGC(D(), gc);
+  XFreePixmap(D(), pm);
+  XFreeFont(D(), font);
+
+  // On the screen: the focused name in white, between the last left button
+  // (frame x 10 + 18 i, 16 wide) and the minimize button (frame x 155).
+  const int from = 100 + 10 + 18 * (c.count - 1) + 16, to = 100 + 155;
+  auto shown = [&] {
+    XImage *img = XGetImage(D(), client().Root(), from, 100 + kBorder, static_cast<unsigned>(to - from), kTitle,
+                            AllPlanes, ZPixmap);
+    if (!img) return -1;
+    int n = 0;
+    for (int y = 0; y < kTitle; y++)
+      for (int x = 0; x < to - from; x++)
+        if (XGetPixel(img, x, y) == white) n++;
+    XDestroyImage(img);
+    return n;
+  };
+  int seen = 0;
+  EXPECT_TRUE(WaitFor(D(), [&] { return (seen = shown()) == ink; }, kWaitTimeout, "the whole name shown"))
+      << seen << " of the " << ink << " pixels of \"" << name << "\" are shown after " << c.count
+      << " left buttons";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeftButtons,
+                         ::testing::Values(LeftButtonsCase{"One", 1}, LeftButtonsCase{"Two", 2},
+                                           LeftButtonsCase{"Three", 3}, LeftButtonsCase{"Five", 5}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(FramesTest, WindowsThatExistBeforeTheManagerAreCaptured) {
   WindowSpec a = At(60, 70), b = At(400, 300), hidden;
   b.border_width = 4;

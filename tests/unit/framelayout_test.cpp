@@ -78,6 +78,27 @@ TEST(FrameLayout, Buttons) {
   EXPECT_EQ((LayoutRect{217, 9, 16, 14}), l.Right[2]);
 }
 
+TEST(FrameLayout, TitleTextStartsAfterTheLastLeftButton) {
+  for (int mini_width : {0, 30}) {
+    for (int n = 1; n <= 5; n++) {
+      FrameLayoutInput in = Titled(400, 164);
+      in.LeftButtonCount = n;
+      for (int i = 0; i < 5; i++) in.LeftPresent[i] = true;
+      in.MiniIconWidth = mini_width;
+      in.MiniIconHeight = mini_width ? 10 : 0;
+      const FrameLayout l = ComputeFrameLayout(in);
+      const LayoutRect &last = l.Left[n - 1];
+      const int x = TitleTextX(n, 16, mini_width ? mini_width : 16);
+      EXPECT_GT(l.TitleX + x, last.X + last.W - 1)
+          << n << " left buttons, mini-icon " << mini_width << ": text inside the last button";
+      if (mini_width == 0 && n <= 2) {
+        EXPECT_EQ(x, 16 * n + 6) << "where the text always was";
+      }
+    }
+  }
+  EXPECT_EQ(TitleTextX(0, 16, 16), 6) << "no left button";
+}
+
 TEST(FrameLayout, NarrowFrameHidesButtons) {
   FrameLayoutInput in = Titled(40, 100);
   in.LeftButtonCount = 3;
