@@ -14,6 +14,7 @@
 
 #include "tests/integration/frame_pieces.h"
 #include "tests/support/input.h"
+#include "tests/support/casename.h"
 #include "tests/support/probe.h"
 #include "tests/support/wm_fixture.h"
 
@@ -220,8 +221,6 @@ struct WrapCase {
   uint32_t vx, vy;                 // the view after the push
 };
 
-void PrintTo(const WrapCase &c, std::ostream *out) { *out << c.name; }
-
 class WrapAround : public DesksTest, public ::testing::WithParamInterface<WrapCase> {};
 
 TEST_P(WrapAround, PushingAnEdgeOfTheFirstPageScrolls) {
@@ -253,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WrapAround,
                          ::testing::Values(WrapCase{"Left", 500, 400, 0, 400, 2048, 0},
                                            WrapCase{"Top", 500, 400, 500, 0, 0, 1536},
                                            WrapCase{"Right", 500, 400, 1023, 400, 1024, 0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         tresk_test::CaseName());
 
 TEST_F(DesksTest, ResistanceAboveTenSecondsOnlyNotifies) {
   Start("EdgeResistance 10000 0\n");

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/support/program.h"
+#include "tests/support/casename.h"
 #include "tests/support/probe.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/wm_fixture.h"
@@ -386,8 +387,6 @@ struct LeftButtonsCase {
   int count;  // left buttons: 1, 3, 5, ...
 };
 
-void PrintTo(const LeftButtonsCase &c, std::ostream *out) { *out << c.name; }
-
 class LeftButtons : public FramesTest, public ::testing::WithParamInterface<LeftButtonsCase> {};
 
 TEST_P(LeftButtons, TheWholeTitleShowsAfterTheLastOfThem) {
@@ -447,7 +446,7 @@ TEST_P(LeftButtons, TheWholeTitleShowsAfterTheLastOfThem) {
 INSTANTIATE_TEST_SUITE_P(Cases, LeftButtons,
                          ::testing::Values(LeftButtonsCase{"One", 1}, LeftButtonsCase{"Two", 2},
                                            LeftButtonsCase{"Three", 3}, LeftButtonsCase{"Five", 5}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         tresk_test::CaseName());
 
 TEST_F(FramesTest, WindowsThatExistBeforeTheManagerAreCaptured) {
   WindowSpec a = At(60, 70), b = At(400, 300), hidden;

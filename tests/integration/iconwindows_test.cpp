@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/integration/frame_pieces.h"
+#include "tests/support/casename.h"
 #include "tests/support/probe.h"
 #include "tests/support/wm_fixture.h"
 
@@ -119,8 +120,6 @@ struct BadIconCase {
   bool starts_iconic;
 };
 
-void PrintTo(const BadIconCase &c, std::ostream *out) { *out << c.name; }
-
 class BadIconWindow : public IconWindowsTest, public ::testing::WithParamInterface<BadIconCase> {};
 
 TEST_P(BadIconWindow, IsIgnoredAndBothWindowsStayManaged) {
@@ -172,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadIconCase{"RootStartingIconic", Named::Root, true},
                       BadIconCase{"OtherClient", Named::OtherClient, false},
                       BadIconCase{"OtherClientStartingIconic", Named::OtherClient, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    tresk_test::CaseName());
 
 // Two clients in normal state naming each other's window, or their own:
 // a restart frames both again.
