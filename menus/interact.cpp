@@ -17,6 +17,7 @@
 #include "core/diagnostics.h"
 #include "core/events.h"
 #include "core/globals.h"
+#include "core/monitors.h"
 #include "core/shutdown.h"
 #include "menus/layout.h"
 #include "menus/markup.h"
@@ -218,6 +219,7 @@ int PopUpMenu(MenuDef *menu, int x, int y) {
   in.PosX = menu->PosX;
   in.PosY = menu->PosY;
   in.PrevActiveMenuX = PrevActiveMenuX;
+  in.Monitors = MonitorList();
   const MenuPlace place = PlaceMenu(in);
   if (place.Stashed) {
     Stashed_X = place.StashedX;

@@ -75,18 +75,22 @@ MenuPlace PlaceMenu(const MenuPlaceInput &in) {
     out.StashedX = x;
     out.StashedY = y;
   }
+  MonitorRect area{0, 0, in.ScreenWidth, in.ScreenHeight};
+  const int monitor = MonitorIndexAt(in.Monitors, x, y);
+  if (monitor >= 0) area = in.Monitors[static_cast<size_t>(monitor)];
+  const int right = area.X + area.Width, bottom = area.Y + area.Height;
   bool clamp_right = true;
   if (in.PrevActiveMenuX != -1) {
     // A sub-menu that does not fit right of its parent opens on its left.
-    if (x + in.Width > in.ScreenWidth - 2)
+    if (x + in.Width > right - 2)
       x = in.PrevActiveMenuX - in.Width + 2;
     else
       clamp_right = false;
   }
-  if (clamp_right && x + in.Width > in.ScreenWidth - 2) x = in.ScreenWidth - in.Width - 2;
-  if (x < 0) x = 0;
-  if (y + in.Height > in.ScreenHeight - 2) y = in.ScreenHeight - in.Height - 2;
-  if (y < 0) y = 0;
+  if (clamp_right && x + in.Width > right - 2) x = right - in.Width - 2;
+  if (x < area.X) x = area.X;
+  if (y + in.Height > bottom - 2) y = bottom - in.Height - 2;
+  if (y < area.Y) y = area.Y;
   out.X = x;
   out.Y = y;
   return out;

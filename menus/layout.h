@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "core/monitorlogic.h"
+
 // What the layout needs to know of one item.
 struct ItemMetrics {
   bool Title = false;    // a title item
@@ -50,6 +52,9 @@ struct MenuPlaceInput {
   bool HasPos = false;       // a fixed position was given
   int PosX = 0, PosY = 0;    // negative: from the right or bottom edge
   int PrevActiveMenuX = -1;  // x of the parent menu; -1 for a top-level menu
+  // The monitors; the menu stays inside the one that holds its asked (or
+  // fixed) position. Empty: the whole screen is one monitor.
+  std::vector<MonitorRect> Monitors;
 };
 
 struct MenuPlace {
@@ -58,7 +63,7 @@ struct MenuPlace {
   int StashedX = 0, StashedY = 0;
 };
 
-// The position of the menu window, kept on the screen.
+// The position of the menu window, kept on the screen and inside one monitor.
 MenuPlace PlaceMenu(const MenuPlaceInput &in);
 
 // Frame of the window whose title button or title bar popped a menu up.

@@ -14,6 +14,7 @@
 #include "core/colormaps.h"
 #include "core/events.h"
 #include "core/globals.h"
+#include "core/monitors.h"
 #include "decor/draw.h"
 #include "decor/frame.h"
 #include "lib/packets.h"
@@ -72,6 +73,21 @@ void MoveOutline(Window root, int x, int y, int w, int h) {
   outline_w = w;
   outline_h = h;
   if (w != 0 || h != 0) DrawRect(root, x, y, w, h);
+}
+
+void MapGeometryWindow(const MonitorRect &mon) {
+  if (Scr.GeometryWindow == None) return;
+  int x, y;
+  unsigned width = 0, height = 0, border = 0;
+  if (!XGetGeometry(dpy, Scr.GeometryWindow, &JunkRoot, &x, &y, &width, &height, &border,
+                    &JunkDepth))
+    return;
+  const int outer_w = static_cast<int>(width + 2 * border);
+  const int outer_h = static_cast<int>(height + 2 * border);
+  // The same centring as at start-up, so that one head keeps the old place.
+  XMoveWindow(dpy, Scr.GeometryWindow, mon.X + mon.Width / 2 - outer_w / 2,
+              mon.Y + mon.Height / 2 - outer_h / 2);
+  XMapRaised(dpy, Scr.GeometryWindow);
 }
 
 void ClearGeometryWindow(ManagedWindow *t, bool Init) {
@@ -224,7 +240,7 @@ bool InteractiveMove(Window *w, ManagedWindow *t, int *FinalX, int *FinalY, XEve
   const int Width = static_cast<int>(width + border);
   const int Height = static_cast<int>(height + border);
 
-  if (Scr.GeometryWindow != None) XMapRaised(dpy, Scr.GeometryWindow);
+  MapGeometryWindow(MonitorAt(x + Width / 2, y + Height / 2));
   moveLoop(t, x - DragX, y - DragY, Width, Height, FinalX, FinalY, opaque, false);
   if (Scr.GeometryWindow != None) XUnmapWindow(dpy, Scr.GeometryWindow);
 

@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 
+#include "core/monitorlogic.h"
 #include "core/screen.h"
 
 // Lets the user move window w (t's frame or one of its icon windows) with the
@@ -31,6 +32,10 @@ void moveLoop(ManagedWindow *t, int XOffset, int YOffset, int Width, int Height,
 void ClearGeometryWindow(ManagedWindow *t, bool Init);
 
 void DisplayPosition(ManagedWindow *t, int x, int y, bool Init);
+
+// Centres the geometry window (when there is one) on monitor mon and maps it
+// above every other window.
+void MapGeometryWindow(const MonitorRect &mon);
 
 // Moves the XOR rectangle drawn on root with Scr.DrawGC to (x, y, w, h);
 // (0, 0, 0, 0) erases it.

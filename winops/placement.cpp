@@ -9,6 +9,7 @@
 
 #include "commands/styles.h"
 #include "core/globals.h"
+#include "core/monitors.h"
 #include "core/properties.h"
 #include "core/release.h"
 #include "virtual/desks.h"
@@ -59,11 +60,12 @@ bool ManagerChoosesPosition(const ManagedWindow *t, unsigned long style_flags) {
   return true;
 }
 
-void SmartSpot(ManagedWindow *t, unsigned long style_flags, int *x, int *y) {
+void SmartSpot(ManagedWindow *t, unsigned long style_flags, const MonitorRect &area, int *x,
+               int *y) {
   *x = *y = -1;
   if (style_flags & SF_SMART_PLACEMENT)
-    SmartPlacement(t, t->FrameWidth + 2 * t->FrameBorder, t->FrameHeight + 2 * t->FrameBorder, x,
-                   y);
+    SmartPlacement(t, t->FrameWidth + 2 * t->FrameBorder, t->FrameHeight + 2 * t->FrameBorder,
+                   area, x, y);
 }
 
 // Hand placement: the user drags an outline and clicks. False when the client
@@ -82,7 +84,7 @@ bool PlaceByHand(ManagedWindow *t, int *x, int *y) {
     UngrabEm();  // the pointer must not stay grabbed
     return false;
   }
-  if (Scr.GeometryWindow != None) XMapRaised(dpy, Scr.GeometryWindow);
+  MapGeometryWindow(MonitorUnderPointer());
   moveLoop(t, 0, 0, t->FrameWidth, t->FrameHeight, x, y, false, true);
   if (Scr.GeometryWindow != None) XUnmapWindow(dpy, Scr.GeometryWindow);
   XUngrabServer(dpy);
@@ -96,14 +98,19 @@ void GetGravityOffsets(ManagedWindow *t, int *xoff, int *yoff) {
   GravityFactors((t->SizeHints.flags & PWinGravity) != 0, t->SizeHints.win_gravity, xoff, yoff);
 }
 
-void SmartPlacement(ManagedWindow *t, int width, int height, int *x, int *y) {
+void SmartPlacement(ManagedWindow *t, int width, int height, const MonitorRect &area, int *x,
+                    int *y) {
+  // The scan works in the area's own coordinates.
   std::vector<PlacedRect> others;
   for (ManagedWindow *o = Scr.WindowList.Next; o != nullptr; o = o->Next) {
     if (o == t || o->Desk != Scr.CurrentDesk || (o->Flags & WF_ICONIFIED)) continue;
-    others.push_back({o->FrameX, o->FrameY, o->FrameWidth + 2 * o->FrameBorder,
+    others.push_back({o->FrameX - area.X, o->FrameY - area.Y, o->FrameWidth + 2 * o->FrameBorder,
                       o->FrameHeight + 2 * o->FrameBorder});
   }
-  SmartPlacementScan(others, width, height, Scr.ScreenWidth, Scr.ScreenHeight, x, y);
+  if (SmartPlacementScan(others, width, height, area.Width, area.Height, x, y)) {
+    *x += area.X;
+    *y += area.Y;
+  }
 }
 
 int PlaceWindow(ManagedWindow *t, unsigned long style_flags, int desk) {
@@ -127,8 +134,9 @@ int PlaceWindow(ManagedWindow *t, unsigned long style_flags, int desk) {
     return 1;
   }
 
+  const MonitorRect area = WorkAreaUnderPointer();
   int x, y;
-  SmartSpot(t, style_flags, &x, &y);
+  SmartSpot(t, style_flags, area, &x, &y);
   if (!(style_flags & SF_RANDOM_PLACEMENT)) {
     if (x < 0 && !PlaceByHand(t, &x, &y)) return 0;
     t->Attributes.x = x - t->ClientBorderWidth + t->FrameBorder;
@@ -138,15 +146,16 @@ int PlaceWindow(ManagedWindow *t, unsigned long style_flags, int desk) {
     return 1;
   }
 
+  // The cascade counts from the area's corner; random placement keeps the
+  // frame inside the area, worked out in the area's own coordinates.
   if (x < 0) {
-    NextCascadePosition(Scr.TitleHeight, Scr.ScreenWidth, Scr.ScreenHeight, &Scr.CascadeX,
-                        &Scr.CascadeY);
-    x = Scr.CascadeX;
-    y = Scr.CascadeY;
+    NextCascadePosition(Scr.TitleHeight, area.Width, area.Height, &Scr.CascadeX, &Scr.CascadeY);
+    x = area.X + Scr.CascadeX;
+    y = area.Y + Scr.CascadeY;
   }
   RandomPlacementInput in{};
-  in.X = x;
-  in.Y = y;
+  in.X = x - area.X;
+  in.Y = y - area.Y;
   in.ClientBorderWidth = t->ClientBorderWidth;
   in.FrameBorder = t->FrameBorder;
   in.BorderWidth = t->BorderWidth;
@@ -155,13 +164,13 @@ int PlaceWindow(ManagedWindow *t, unsigned long style_flags, int desk) {
   in.FrameHeight = t->FrameHeight;
   in.ClientWidth = t->Attributes.width;
   in.ClientHeight = t->Attributes.height;
-  in.ScreenWidth = Scr.ScreenWidth;
-  in.ScreenHeight = Scr.ScreenHeight;
+  in.ScreenWidth = area.Width;
+  in.ScreenHeight = area.Height;
   const RandomPlacementResult r = RandomPlacementPosition(in);
-  t->Attributes.x = r.AttrX;
-  t->Attributes.y = r.AttrY;
-  t->GravityDX = r.GravityDX;
-  t->GravityDY = r.GravityDY;
+  t->Attributes.x = area.X + r.AttrX;
+  t->Attributes.y = area.Y + r.AttrY;
+  t->GravityDX = area.X + r.GravityDX;
+  t->GravityDY = area.Y + r.GravityDY;
   if (r.ResetCascadeX) Scr.CascadeX = 0;
   if (r.ResetCascadeY) Scr.CascadeY = 0;
   return 1;

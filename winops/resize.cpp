@@ -15,6 +15,7 @@
 #include "core/colormaps.h"
 #include "core/events.h"
 #include "core/globals.h"
+#include "core/monitors.h"
 #include "decor/draw.h"
 #include "decor/frame.h"
 #include "menus/interact.h"
@@ -78,7 +79,7 @@ void InteractiveResize(ManagedWindow *t, XEvent *eventp) {
   rs = StartResizeDrag(fx, fy, static_cast<int>(fw), static_cast<int>(fh), t->FrameBorder, px, py,
                        PieceOf(t, PressedW));
 
-  if (Scr.GeometryWindow != None) XMapRaised(dpy, Scr.GeometryWindow);
+  MapGeometryWindow(MonitorAt(fx + static_cast<int>(fw) / 2, fy + static_cast<int>(fh) / 2));
   last_width = last_height = 0;
   DisplaySize(t, rs.origWidth, rs.origHeight, true);
   DrawResizeOutline(t);

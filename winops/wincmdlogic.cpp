@@ -102,22 +102,16 @@ int CirculateScan(int count, int focus, int direction, const std::function<bool(
   return -1;
 }
 
-FrameRect MaximizedFrame(FrameRect r, int val1, int val2, int unit1, int unit2, int screen_width,
-                         int screen_height) {
+FrameRect MaximizedFrame(FrameRect r, int val1, int val2, int unit1, int unit2, FrameRect area) {
   if (val1 > 0) {
     r.Width = val1 * unit1 / 100;
-    r.X = 0;
+    r.X = area.X;
   }
   if (val2 > 0) {
     r.Height = val2 * unit2 / 100;
-    r.Y = 0;
+    r.Y = area.Y;
   }
-  if (val1 == 0 && val2 == 0) {
-    r.Width = screen_width;
-    r.Height = screen_height;
-    r.X = 0;
-    r.Y = 0;
-  }
+  if (val1 == 0 && val2 == 0) r = area;
   return r;
 }
 

@@ -61,11 +61,11 @@ struct FrameRect {
   int X, Y, Width, Height;
 };
 
-// The frame of a window being maximized from frame r with the values and
-// units of "Maximize": a width value above 0 gives width value*unit/100 at
-// x 0, a height value above 0 likewise for y; both 0 give the whole screen.
-FrameRect MaximizedFrame(FrameRect r, int val1, int val2, int unit1, int unit2, int screen_width,
-                         int screen_height);
+// The frame of a window being maximized from frame r into area (the work
+// area of its monitor) with the values and units of "Maximize": a width value
+// above 0 gives width value*unit/100 at the area's left edge, a height value
+// above 0 likewise at its top; both 0 give the whole area.
+FrameRect MaximizedFrame(FrameRect r, int val1, int val2, int unit1, int unit2, FrameRect area);
 
 // The viewport step (Dx, Dy) and the pull-back of the pointer (Ax, Ay) of
 // CursorMove with the pointer at (px, py) near a screen edge; the step is

@@ -16,6 +16,7 @@
 #include "commands/arguments.h"
 #include "commands/clienthints.h"
 #include "commands/tokenizer.h"
+#include "core/monitors.h"
 #include "core/diagnostics.h"
 #include "core/globals.h"
 #include "core/properties.h"
@@ -80,17 +81,21 @@ TRESK_HANDLER(Maximize) {
   if (t == nullptr) return;
   if (!Allowed(F_MAXIMIZE, t)) return;
 
+  // Percentages count in the work area of the monitor that holds the
+  // window's centre.
+  const MonitorRect area =
+      WorkAreaAt(t->FrameX + t->FrameWidth / 2, t->FrameY + t->FrameHeight / 2);
   int val1, val2, unit1, unit2;
-  if (GetTwoArguments(action, &val1, &val2, &unit1, &unit2) != 2) {
+  if (GetTwoArgumentsUnits(action, &val1, &val2, &unit1, &unit2, area.Width, area.Height) != 2) {
     val1 = val2 = 100;
-    unit1 = Scr.ScreenWidth;
-    unit2 = Scr.ScreenHeight;
+    unit1 = area.Width;
+    unit2 = area.Height;
   }
 
   if (!(t->Flags & WF_MAXIMIZED)) {
     const FrameRect r =
         MaximizedFrame({t->FrameX, t->FrameY, t->FrameWidth, t->FrameHeight}, val1, val2, unit1,
-                       unit2, Scr.ScreenWidth, Scr.ScreenHeight);
+                       unit2, {area.X, area.Y, area.Width, area.Height});
     int width = r.Width, height = r.Height;
     // Set first: SetupFrame keeps the rectangle to restore only while clear.
     t->Flags |= WF_MAXIMIZED;

@@ -1,7 +1,8 @@
 // frame_pieces.h: what the input tests need to know about a framed window
 // to click where a user would: the frame of a client, and the title bar,
 // title buttons, corner and side handles found by their geometry in the
-// frame; a bounded wait until a window is framed and shown; and whether a
+// frame; a bounded wait until a window is framed and shown, or until its
+// frame has a given rectangle; and whether a
 // passive grab of the manager covers a button or key on a window.
 #pragma once
 
@@ -64,6 +65,19 @@ inline bool WaitFramed(const Client& c, Window w, const std::string& what = "win
         return f != None && f != w && c.Viewable(f) && c.Viewable(w);
       },
       kWaitTimeout, what + " framed and viewable");
+}
+
+// The rectangle of the frame around client window w (all 0 when it has none).
+inline RootRect FrameRectOf(const Client& c, Window w) {
+  Window f = FrameOf(c, w);
+  return f == None ? RootRect{} : c.RootGeometry(f).value_or(RootRect{});
+}
+
+// Waits until the frame of w has the rectangle want; the failure names both.
+inline bool WaitFrameRect(const Client& c, Window w, const RootRect& want, const std::string& what) {
+  bool ok = WaitFor(c.Dpy(), [&] { return FrameRectOf(c, w) == want; }, kWaitTimeout, what);
+  if (!ok) ADD_FAILURE() << what << ": the frame is " << FrameRectOf(c, w) << ", expected " << want;
+  return ok;
 }
 
 inline Point Middle(const RootRect& r) {

@@ -165,14 +165,9 @@ class WinCmdsTest : public WmTest {
     return win;
   }
 
-  RootRect FrameRect(Window w) {
-    Window f = FrameOf(client(), w);
-    return f == None ? RootRect{} : client().RootGeometry(f).value_or(RootRect{});
-  }
+  RootRect FrameRect(Window w) { return FrameRectOf(client(), w); }
   bool WaitFrame(Window w, const RootRect& want, const std::string& what) {
-    bool ok = WaitFor(D(), [&] { return FrameRect(w) == want; }, kWaitTimeout, what);
-    if (!ok) ADD_FAILURE() << what << ": the frame is " << FrameRect(w) << ", expected " << want;
-    return ok;
+    return WaitFrameRect(client(), w, want, what);
   }
 
   bool Run(const std::string& cmd, Window w) { return probe_.Run("!window " + Hex(w) + " " + cmd); }

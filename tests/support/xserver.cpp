@@ -1,4 +1,5 @@
-// xserver.cpp: starts and stops the private Xvfb of a test (see xserver.h).
+// xserver.cpp: starts and stops the private X server of a test, an Xvfb or a
+// nested Xephyr (see xserver.h).
 // The display number comes back through -displayfd, so parallel tests never
 // guess free display numbers and never race each other for one.
 #include "tests/support/xserver.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -50,6 +52,35 @@ bool ReapWithin(pid_t pid, int timeout_ms) {
 
 XServer::XServer(int depth, int width, int height, int screens)
     : depth_(depth), width_(width), height_(height) {
+  std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+  std::vector<std::string> args{"Xvfb", "-displayfd", "3"};
+  for (int i = 0; i < std::max(1, screens); ++i) {
+    args.push_back("-screen");
+    args.push_back(std::to_string(i));
+    args.push_back(screen);
+  }
+  for (const char* a : {"-nolisten", "tcp", "-noreset"}) args.push_back(a);
+  Launch(args, "", "xvfb");
+}
+
+XServer::XServer(const XServer& host, const std::vector<std::string>& heads)
+    : depth_(host.Depth()), width_(0), height_(0) {
+  std::vector<std::string> args{"Xephyr", "-displayfd", "3", "+xinerama"};
+  for (const std::string& head : heads) {
+    int w = 0, h = 0;
+    if (sscanf(head.c_str(), "%dx%d", &w, &h) != 2) Fail("not a head size: " + head);
+    width_ += w;
+    height_ = std::max(height_, h);
+    args.push_back("-screen");
+    args.push_back(head);
+  }
+  for (const char* a : {"-nolisten", "tcp", "-noreset"}) args.push_back(a);
+  Launch(args, host.Display(), "xserver-xephyr");
+}
+
+void XServer::Launch(const std::vector<std::string>& arguments, const std::string& host_display,
+                     const std::string& package) {
+  const std::string program = arguments[0];
   log_path_ = MakeTempDir("xvfb") + "/xvfb.log";
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) Fail(std::string("pipe: ") + strerror(errno));
@@ -59,18 +90,18 @@ XServer::XServer(int depth, int width, int height, int screens)
   int errpipe[2];
   if (pipe2(errpipe, O_CLOEXEC) != 0) Fail(std::string("pipe: ") + strerror(errno));
 
-  std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
   // Built before fork: the child only calls async-signal-safe functions.
-  std::vector<std::string> args{"Xvfb", "-displayfd", "3"};
-  for (int i = 0; i < std::max(1, screens); ++i) {
-    args.push_back("-screen");
-    args.push_back(std::to_string(i));
-    args.push_back(screen);
-  }
-  for (const char* a : {"-nolisten", "tcp", "-noreset"}) args.push_back(a);
+  std::vector<std::string> args = arguments;
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
+  if (!host_display.empty()) env.push_back("DISPLAY=" + host_display);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   pid_ = fork();
   if (pid_ < 0) Fail(std::string("fork: ") + strerror(errno));
@@ -89,7 +120,7 @@ XServer::XServer(int depth, int width, int height, int screens)
     dup2(errpipe[1], 4);
     fcntl(4, F_SETFD, FD_CLOEXEC);
     close_range(5, ~0U, 0);
-    execvp("Xvfb", argv.data());
+    execvpe(argv[0], argv.data(), envp.data());
     int e = errno;
     ssize_t ignored = write(4, &e, sizeof e);
     (void)ignored;
@@ -105,10 +136,11 @@ XServer::XServer(int depth, int width, int height, int screens)
     close(fds[0]);
     ReapWithin(pid_, 1000);
     pid_ = -1;
-    Fail(std::string("cannot run Xvfb (install the xvfb package; ./test.sh does): ") + strerror(exec_errno));
+    Fail("cannot run " + program + " (install the " + package + " package; ./test.sh does): " +
+         strerror(exec_errno));
   }
 
-  // Xvfb writes the display number followed by a newline once it listens.
+  // The server writes the display number followed by a newline once it listens.
   std::string number;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
   while (number.empty() || number.back() != '\n') {
@@ -132,7 +164,7 @@ XServer::XServer(int depth, int width, int height, int screens)
     kill(pid_, SIGKILL);
     ReapWithin(pid_, 2000);
     pid_ = -1;
-    Fail("Xvfb did not announce a display number within " + std::to_string(kStartTimeoutMs) +
+    Fail(program + " did not announce a display number within " + std::to_string(kStartTimeoutMs) +
          " ms; its output:\n" + log);
   }
   number.pop_back();

@@ -1,12 +1,15 @@
 // xserver.h: the XServer fixture, one private Xvfb per test.
 // Starts "Xvfb -displayfd FD -screen 0 WxHxDEPTH -nolisten tcp", learns the
 // display number from the descriptor and stops the server on destruction.
-// The manager and the clients of a test connect to Display().
+// The manager and the clients of a test connect to Display(). A nested
+// Xephyr with Xinerama over several screens stands for a machine with
+// several monitors.
 #pragma once
 
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 class XServer {
  public:
@@ -15,6 +18,10 @@ class XServer {
   // number. A missing Xvfb or a server that does not come up fails the test
   // and throws, so the test body stops there.
   explicit XServer(int depth = 24, int width = 1024, int height = 768, int screens = 1);
+  // Starts "Xephyr +xinerama -screen WxH -screen WxH ..." inside host: one
+  // screen per entry of heads ("640x480"), side by side from the left, joined
+  // into one root by Xinerama. Fails as above when Xephyr is missing.
+  XServer(const XServer& host, const std::vector<std::string>& heads);
   // Kills the server and reaps it.
   ~XServer();
   XServer(const XServer&) = delete;
@@ -30,6 +37,11 @@ class XServer {
   std::string Log() const;
 
  private:
+  // Runs args[0] with args (DISPLAY=host_display when that is not empty) and
+  // waits for its display number on -displayfd.
+  void Launch(const std::vector<std::string>& args, const std::string& host_display,
+              const std::string& package);
+
   int depth_;
   int width_;
   int height_;

@@ -117,6 +117,8 @@ struct PlaceCase {
   int x, y;
 };
 
+void PrintTo(const PlaceCase &c, std::ostream *out) { *out << c.what; }
+
 class MenuPlacement : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(MenuPlacement, KeepsTheMenuOnTheScreen) {
@@ -149,6 +151,12 @@ MenuPlaceInput Sub(int x, int y, int w, int h, int parent_x) {
   return in;
 }
 
+// in with two heads: 512x768 at the left, 512x600 at the right.
+MenuPlaceInput Heads(MenuPlaceInput in) {
+  in.Monitors = {{0, 0, 512, 768}, {512, 0, 512, 600}};
+  return in;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuPlacement,
     ::testing::Values(
@@ -168,7 +176,18 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"sub-menu opens to the left", Sub(960, 10, 80, 60, 880), 880 - 80 + 2, 10},
         PlaceCase{"sub-menu fits on neither side", Sub(1030, 10, 100, 60, 1021), 1024 - 100 - 2,
                   10},
-        PlaceCase{"sub-menu left of 0", Sub(600, 10, 700, 60, 100), 0, 10}),
+        PlaceCase{"sub-menu left of 0", Sub(600, 10, 700, 60, 100), 0, 10},
+        // Two heads side by side, 512 wide each.
+        PlaceCase{"near the seam stays on the left head", Heads(At(480, 10, 80, 60)),
+                  512 - 80 - 2, 10},
+        PlaceCase{"right of the seam stays on the right head", Heads(At(512, 10, 80, 60)), 512,
+                  10},
+        PlaceCase{"bottom of the shorter right head", Heads(At(600, 560, 80, 60)), 600,
+                  600 - 60 - 2},
+        PlaceCase{"sub-menu at the seam opens left of its parent",
+                  Heads(Sub(500, 10, 80, 60, 420)), 420 - 80 + 2, 10},
+        PlaceCase{"fixed position on the right head counts from the screen's right edge",
+                  Heads(Fixed(-10, 40, 80, 60)), 1024 - 80 - 10, 40}),
     tresk_test::CaseNameBy(&PlaceCase::what));
 
 TEST(MenuPlacementTest, FixedPositionIsStashed) {

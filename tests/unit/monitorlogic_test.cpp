@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/monitorlogic.h"
+#include "tests/support/casename.h"
 
 // Found by gtest through the argument's namespace (the global one).
 std::ostream &operator<<(std::ostream &out, const MonitorRect &r) {
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         AtCase{"NoMonitorWithArea", {{0, 0, 0, 480}}, 10, 10, -1},
         AtCase{"EmptyList", {}, 10, 10, -1},
         AtCase{"OverlappingFirstWins", {{0, 0, 800, 480}, {400, 0, 800, 480}}, 500, 10, 0}),
-    [](const ::testing::TestParamInfo<AtCase> &info) { return info.param.name; });
+    tresk_test::CaseName());
 
 struct AreaCase {
   std::string name;
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 0, 640, 200},
                  {Side('l', 40, 250, 479)},
                  {0, 0, 640, 200}}),
-    [](const ::testing::TestParamInfo<AreaCase> &info) { return info.param.name; });
+    tresk_test::CaseName());
 
 TEST(WorkArea, WholeScreenForTheDesktopWorkArea) {
   const std::vector<Strut> struts{FullEdgeStrut(0, 0, 24, 0, 1280, 480), Side('b', 30, 640, 1279)};

@@ -212,13 +212,14 @@ struct MaxCase {
   const char *what;
   int val1, val2, unit1, unit2;
   FrameRect want;
+  FrameRect area = {0, 0, 1024, 768};
 };
 
 class MaximizeTable : public ::testing::TestWithParam<MaxCase> {};
 
 TEST_P(MaximizeTable, GivesTheFrame) {
   const MaxCase &c = GetParam();
-  const FrameRect r = MaximizedFrame({100, 50, 300, 200}, c.val1, c.val2, c.unit1, c.unit2, 1024, 768);
+  const FrameRect r = MaximizedFrame({100, 50, 300, 200}, c.val1, c.val2, c.unit1, c.unit2, c.area);
   EXPECT_EQ(c.want.X, r.X) << c.what;
   EXPECT_EQ(c.want.Y, r.Y) << c.what;
   EXPECT_EQ(c.want.Width, r.Width) << c.what;
@@ -233,7 +234,16 @@ INSTANTIATE_TEST_SUITE_P(
                       MaxCase{"50 50", 50, 50, 1024, 768, {0, 0, 512, 384}},
                       MaxCase{"0 0 is the whole screen", 0, 0, 1024, 768, {0, 0, 1024, 768}},
                       MaxCase{"pixels", 400, 300, 100, 100, {0, 0, 400, 300}},
-                      MaxCase{"pixels wide only", 640, 0, 100, 768, {0, 50, 640, 200}}),
+                      MaxCase{"pixels wide only", 640, 0, 100, 768, {0, 50, 640, 200}},
+                      // The right one of two heads, with a 30-pixel panel at its bottom.
+                      MaxCase{"right head", 100, 100, 640, 450, {640, 0, 640, 450}, {640, 0, 640, 450}},
+                      MaxCase{"right head 100 0", 100, 0, 640, 450, {640, 50, 640, 200},
+                              {640, 0, 640, 450}},
+                      MaxCase{"right head 0 50", 0, 50, 640, 450, {100, 0, 300, 225},
+                              {640, 0, 640, 450}},
+                      MaxCase{"right head 0 0", 0, 0, 640, 450, {640, 0, 640, 450}, {640, 0, 640, 450}},
+                      MaxCase{"right head pixels", 300, 0, 100, 450, {640, 50, 300, 200},
+                              {640, 0, 640, 450}}),
     tresk_test::CaseNameBy(&MaxCase::what));
 
 struct CursorCase {
