@@ -25,6 +25,16 @@ namespace {
 // How deep complex functions are nested right now.
 int FunctionDepth = 0;
 
+// The budget of the command line whose functions run now: a call at depth 0
+// starts a new one.
+FunctionBudget budget;
+
+// Reports an error of ComplexFunction the first time it comes up in the
+// command line: a function calling itself repeats the same failure.
+void ReportOnce(const std::string &message) {
+  if (FirstReport(&budget, message)) tresk_msg(ERR, "ComplexFunction", "%s", message.c_str());
+}
+
 // An item copied out of its record: a command may destroy the function it
 // belongs to (DestroyFunc) or add to it while it runs.
 struct ItemCopy {
@@ -36,6 +46,17 @@ struct ItemCopy {
 // Expands the item with the call's arguments and runs it as a function item.
 void RunItem(const ItemCopy &item, char *args[10], ManagedWindow *tmp_win, XEvent *eventp,
              unsigned long context) {
+  switch (TakeFunctionItem(&budget, FUNCTION_ITEM_BUDGET)) {
+    case ItemVerdict::Run:
+      break;
+    case ItemVerdict::StopAndReport:
+      tresk_msg(ERR, "ComplexFunction",
+                "More than %ld function items in one command; the rest are not run",
+                FUNCTION_ITEM_BUDGET);
+      return;
+    case ItemVerdict::Stop:
+      return;
+  }
   char *expansion = expand(item.Action.c_str(), args, tmp_win);
   ExecuteFunction(expansion, tmp_win, eventp, context, MODULE_FUNCTION);
   free(expansion);
@@ -97,15 +118,17 @@ bool IsClick(int x, int y, long end_mask, XEvent *d) {
 }
 
 TRESK_HANDLER(ComplexFunction) {
+  if (FunctionDepth == 0) budget = FunctionBudget{};
   MenuDef *func = FindPopup(action);
   if (func == nullptr) {
-    if (!desperate) tresk_msg(ERR, "ComplexFunction", "No such function %s", action ? action : "");
+    if (!desperate) ReportOnce(std::string("No such function ") + (action ? action : ""));
     return;
   }
   desperate = false;
+  if (FunctionBudgetSpent(budget, FUNCTION_ITEM_BUDGET)) return;
 
   if (FunctionDepth >= MAX_FUNCTION_DEPTH) {
-    tresk_msg(ERR, "ComplexFunction", "Functions nested too deeply: %s", action);
+    ReportOnce(std::string("Functions nested too deeply: ") + (action ? action : ""));
     return;
   }
 
@@ -127,7 +150,8 @@ TRESK_HANDLER(ComplexFunction) {
   for (const ItemCopy &item : items)
     if (item.Trigger == 'i') RunItem(item, args, tmp_win, eventp, context);
 
-  if (!plan.HasDeferred) {
+  // Without budget left the click is not waited for: nothing would run.
+  if (!plan.HasDeferred || FunctionBudgetSpent(budget, FUNCTION_ITEM_BUDGET)) {
     FunctionDepth--;
     FreeFunctionArguments(args);
     return;

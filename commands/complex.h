@@ -15,7 +15,9 @@
 bool IsClick(int x, int y, long end_mask, XEvent *d);
 
 // Deepest nesting of complex functions calling complex functions; a call
-// beyond it is refused with an error instead of exhausting the stack.
+// beyond it is refused with an error instead of exhausting the stack. The
+// items all levels together may run per command line are bounded as well
+// (FUNCTION_ITEM_BUDGET); each error is reported once per command line.
 constexpr int MAX_FUNCTION_DEPTH = 256;
 
 TRESK_HANDLER(add_item_to_func);

@@ -1,6 +1,6 @@
 // complexlogic.cpp: trigger letters, the plan of a complex function's passes,
-// the click result letter and the split of its arguments. Pure logic: no Xlib;
-// commands/complex.cpp applies it.
+// the click result letter, the split of its arguments and the work budget of
+// a command line. Pure logic: no Xlib; commands/complex.cpp applies it.
 #include "commands/complexlogic.h"
 
 #include <cctype>
@@ -50,4 +50,20 @@ void FreeFunctionArguments(char *args[10]) {
     free(args[i]);
     args[i] = nullptr;
   }
+}
+
+ItemVerdict TakeFunctionItem(FunctionBudget *b, long budget) {
+  if (b->ItemsRun < budget) {
+    b->ItemsRun++;
+    return ItemVerdict::Run;
+  }
+  if (b->SpentReported) return ItemVerdict::Stop;
+  b->SpentReported = true;
+  return ItemVerdict::StopAndReport;
+}
+
+bool FunctionBudgetSpent(const FunctionBudget &b, long budget) { return b.ItemsRun >= budget; }
+
+bool FirstReport(FunctionBudget *b, const std::string &message) {
+  return b->Reported.insert(message).second;
 }

@@ -321,6 +321,25 @@ TEST_F(FunctionsTest, EndlessRecursionIsStoppedWithAnError) {
   EXPECT_TRUE(wm().Alive());
 }
 
+// A function that calls itself 21 times per level would run 21^256 calls
+// within the depth limit: the command stops after its budget of items, each
+// message comes once, and the manager goes on serving.
+TEST_F(FunctionsTest, FunctionCallingItselfManyTimesPerLevelStops) {
+  std::string config = "AddToFunc Fan \"I\" Function Fan\n";
+  for (int i = 0; i < 20; i++) config += "+ \"I\" Function Fan\n";
+  Start(config);
+  wm().AllowStderr("Functions nested too deeply");
+  wm().AllowStderr("function items in one command");
+  for (int run = 1; run <= 2; run++) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    ASSERT_TRUE(probe_.Run("Function Fan")) << "the command came to an end";
+    EXPECT_EQ(wm().CountInStderr("Functions nested too deeply: Fan"), run) << wm().Stderr();
+    EXPECT_EQ(wm().CountInStderr("More than 10000 function items in one command"), run);
+  }
+  ASSERT_TRUE(probe_.RoundTrip()) << "the manager still answers";
+  EXPECT_TRUE(wm().Alive());
+}
+
 TEST_F(FunctionsTest, WindowCommandFromTheRootAsksForAWindow) {
   // Focus follows the pointer: on the root no window has the focus, so the
   // key's context is the root.

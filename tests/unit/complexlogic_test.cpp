@@ -112,4 +112,27 @@ TEST(SplitFunctionArguments, TakesTheTenWordsAfterTheName) {
             (std::vector<std::string>{"x", "", "", "", "", "", "", "", "", ""}));
 }
 
+TEST(FunctionBudget, RunsUpToTheBudgetThenStopsAndReportsOnce) {
+  FunctionBudget b;
+  for (int i = 0; i < 3; i++) EXPECT_EQ(TakeFunctionItem(&b, 3), ItemVerdict::Run) << "item " << i;
+  EXPECT_TRUE(FunctionBudgetSpent(b, 3));
+  EXPECT_EQ(TakeFunctionItem(&b, 3), ItemVerdict::StopAndReport);
+  EXPECT_EQ(TakeFunctionItem(&b, 3), ItemVerdict::Stop);
+  EXPECT_EQ(TakeFunctionItem(&b, 3), ItemVerdict::Stop);
+  // A new command line starts with the whole budget.
+  b = FunctionBudget{};
+  EXPECT_FALSE(FunctionBudgetSpent(b, 3));
+  EXPECT_EQ(TakeFunctionItem(&b, 3), ItemVerdict::Run);
+}
+
+TEST(FunctionBudget, EachMessageIsReportedOncePerCommandLine) {
+  FunctionBudget b;
+  EXPECT_TRUE(FirstReport(&b, "Functions nested too deeply: F"));
+  EXPECT_FALSE(FirstReport(&b, "Functions nested too deeply: F"));
+  EXPECT_TRUE(FirstReport(&b, "Functions nested too deeply: G"));
+  EXPECT_TRUE(FirstReport(&b, "No such function F"));
+  b = FunctionBudget{};
+  EXPECT_TRUE(FirstReport(&b, "Functions nested too deeply: F"));
+}
+
 }  // namespace
