@@ -1,5 +1,5 @@
-// clienthints.cpp: reading the Motif and OpenLook hint properties of a client
-// and applying the decoration decision to its record. The decision itself
+// clienthints.cpp: taking the Motif and OpenLook hint properties of a client
+// (as capture read them) and applying the decoration decision to its record. The decision itself
 // is pure and lives in commands/decorhints.cpp.
 #include "commands/clienthints.h"
 
@@ -8,15 +8,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/properties.h"
 #include "lib/safemalloc.h"
 
-void GetMwmHints(ManagedWindow *t) {
+void ApplyMwmHints(ManagedWindow *t, const std::vector<long> *property) {
   if (!t) return;
   free(t->MwmHints);
   t->MwmHints = nullptr;
-  std::vector<long> items;
-  if (!GetProperty32(t->ClientWindow, _XA_MwmAtom, _XA_MwmAtom, 20, false, items)) return;
+  if (!property) return;
+  const std::vector<long> &items = *property;
   PropMwmHints hints;
   if (!DecodeMwmHints(items, &hints)) return;
   auto *copy = static_cast<PropMwmHints *>(safemalloc(sizeof(PropMwmHints)));
@@ -24,19 +23,15 @@ void GetMwmHints(ManagedWindow *t) {
   t->MwmHints = copy;
 }
 
-void GetOlHints(ManagedWindow *t) {
+void ApplyOlHints(ManagedWindow *t, const std::vector<long> *attr, const std::vector<long> *add,
+                  const std::vector<long> *del) {
   if (!t) return;
   OlAtoms atoms{static_cast<long>(_XA_OL_WT_BASE),      static_cast<long>(_XA_OL_WT_CMD),
                 static_cast<long>(_XA_OL_WT_HELP),      static_cast<long>(_XA_OL_WT_NOTICE),
                 static_cast<long>(_XA_OL_WT_OTHER),     static_cast<long>(_XA_OL_DECOR_CLOSE),
                 static_cast<long>(_XA_OL_DECOR_RESIZE), static_cast<long>(_XA_OL_DECOR_HEADER),
                 static_cast<long>(_XA_OL_DECOR_ICON_NAME)};
-  std::vector<long> attr, add, del;
-  bool has_attr = GetProperty32(t->ClientWindow, _XA_OL_WIN_ATTR, _XA_OL_WIN_ATTR, 20, false, attr);
-  bool has_add = GetProperty32(t->ClientWindow, _XA_OL_DECOR_ADD, XA_ATOM, 20, false, add);
-  bool has_del = GetProperty32(t->ClientWindow, _XA_OL_DECOR_DEL, XA_ATOM, 20, false, del);
-  t->OlHints = DecodeOlHints(has_attr ? &attr : nullptr, has_add ? &add : nullptr,
-                             has_del ? &del : nullptr, atoms);
+  t->OlHints = DecodeOlHints(attr, add, del, atoms);
 }
 
 void SelectDecor(ManagedWindow *t, uint32_t style_flags, int border_width, int handle_width) {

@@ -1,19 +1,24 @@
-// clienthints.h: a window's Motif and OpenLook hints read from its
-// properties (GetMwmHints, GetOlHints), SelectDecor, which applies the
+// clienthints.h: a window's Motif and OpenLook hints taken from its
+// properties (ApplyMwmHints, ApplyOlHints), SelectDecor, which applies the
 // decoration decision of commands/decorhints.h to the window record, and the
 // operation checks of window commands and menu items.
 #pragma once
+
+#include <vector>
 
 #include "commands/decorhints.h"
 #include "core/globals.h"
 #include "core/screen.h"
 
-// Reads _MOTIF_WM_HINTS into t->MwmHints (null when absent, unreadable or
-// shorter than 4 items). Frees any previous value.
-void GetMwmHints(ManagedWindow *t);
+// Takes the items of _MOTIF_WM_HINTS (null when absent or unreadable) into
+// t->MwmHints (null when absent or shorter than 4 items). Frees any
+// previous value.
+void ApplyMwmHints(ManagedWindow *t, const std::vector<long> *property);
 
-// Reads the OpenLook decoration properties into t->OlHints.
-void GetOlHints(ManagedWindow *t);
+// Takes the OpenLook decoration properties _OL_WIN_ATTR, _OL_DECOR_ADD and
+// _OL_DECOR_DEL (each null when absent) into t->OlHints.
+void ApplyOlHints(ManagedWindow *t, const std::vector<long> *attr, const std::vector<long> *add,
+                  const std::vector<long> *del);
 
 // Decides t's decorations and allowed functions from the merged style flags,
 // the style's border and handle widths and the hints read before.

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "commands/settings.h"
 #include "commands/styles.h"
 #include "commands/bindings.h"
+#include "core/capturereads.h"
 #include "core/colormaps.h"
 #include "core/globals.h"
 #include "core/names.h"
@@ -43,14 +45,28 @@ uint32_t NewWindowId() {
   return next_window_id;
 }
 
-// The window (icon false) or icon name of w as a new UTF-8 string
-// (safemalloc'd), or null when the client has none.
-char *ReadNameCopy(Window w, bool icon) {
+// One name property of the batch, for ClientNameFrom.
+NameProperty NameOf(const CapturedProperty &p) {
+  NameProperty n;
+  if (p.Present && p.Format == 8) {
+    n.Present = true;
+    n.Type = p.Type;
+    n.Bytes.assign(reinterpret_cast<const char *>(p.Bytes.data()), p.Bytes.size());
+  }
+  return n;
+}
+
+// The window (icon false) or icon name as a new UTF-8 string (safemalloc'd),
+// or null when the client has none.
+char *NameCopy(const CaptureReplies &r, bool icon) {
   std::string name;
-  if (!ReadClientName(w, icon, name)) return nullptr;
+  const NameProperty net = NameOf(r.Props[icon ? CP_NET_WM_ICON_NAME : CP_NET_WM_NAME]);
+  const NameProperty icccm = NameOf(r.Props[icon ? CP_WM_ICON_NAME : CP_WM_NAME]);
+  if (!ClientNameFrom(net, icccm, name)) return nullptr;
   return CopyName(name);
 }
 
+// Whether w exists and is a child of the root (one round trip).
 bool ChildOfRoot(Window w) {
   Window root = None, parent = None, *kids = nullptr;
   unsigned n = 0;
@@ -68,8 +84,10 @@ bool ChildOfRoot(Window w) {
 }
 [[maybe_unused]] ManagedWindow *ColormapOwner(ManagedWindow *t) { return t; }
 
-void ReadAttributes(ManagedWindow *t) {
-  if (!XGetWindowAttributes(dpy, t->ClientWindow, &t->Attributes))
+void TakeAttributes(ManagedWindow *t, const CaptureReplies &r) {
+  if (r.Exists)
+    t->Attributes = r.Attributes;
+  else
     t->Attributes.colormap = DefaultColormap(dpy, Scr.ScreenNumber);
 }
 
@@ -204,17 +222,16 @@ void RegisterWindows(ManagedWindow *t) {
   }
 }
 
-void ReadNames(ManagedWindow *t) {
-  Window w = t->ClientWindow;
-  t->Name = ReadNameCopy(w, false);
+void TakeNames(ManagedWindow *t, const CaptureReplies &r) {
+  t->Name = NameCopy(r, false);
   if (!t->Name) t->Name = NoName;
   t->StyleName = t->Name;
-  t->IconName = ReadNameCopy(w, true);
+  t->IconName = NameCopy(r, true);
   if (t->IconName) t->StyleName = t->IconName;
   t->ResName = nullptr;
   t->ResClass = nullptr;
   XClassHint hint{nullptr, nullptr};
-  if (XGetClassHint(dpy, w, &hint)) {
+  if (CapturedClassHint(r.Props[CP_WM_CLASS], &hint)) {
     t->ResName = hint.res_name;
     t->ResClass = hint.res_class;
   }
@@ -224,6 +241,41 @@ void ReadNames(ManagedWindow *t) {
   } else if (t->ResClass) {
     t->StyleName = t->ResClass;
     if (!t->IconName) t->IconName = t->ResClass;
+  }
+}
+
+// The items of a 32-bit property of that type read by the batch, or null.
+const std::vector<long> *Items32(const CapturedProperty &p, Atom type,
+                                 std::vector<long> &storage) {
+  if (!p.Is32(type)) return nullptr;
+  storage = p.Longs();
+  return &storage;
+}
+
+void TakeDecorationHints(ManagedWindow *t, const CaptureReplies &r) {
+  std::vector<long> mwm, attr, add, del;
+  ApplyMwmHints(t, Items32(r.Props[CP_MOTIF_WM_HINTS], _XA_MwmAtom, mwm));
+  ApplyOlHints(t, Items32(r.Props[CP_OL_WIN_ATTR], _XA_OL_WIN_ATTR, attr),
+               Items32(r.Props[CP_OL_DECOR_ADD], XA_ATOM, add),
+               Items32(r.Props[CP_OL_DECOR_DEL], XA_ATOM, del));
+}
+
+bool StartDeskFromCommand(const CapturedProperty &p, int *desk) {
+  std::vector<std::string> args;
+  if (!CapturedCommand(p, &args)) return false;
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(a.data());
+  return DeskFromCommand(static_cast<int>(argv.size()), argv.data(), desk);
+}
+
+void TakeColormapWindows(ManagedWindow *t, const CapturedProperty &p) {
+  Window *windows = nullptr;
+  int count = 0;
+  if (CapturedWindowList(p, &windows, &count) && count > 0) {
+    t->ColormapWindows = windows;
+    t->ColormapWindowCount = count;
+  } else if (windows) {
+    XFree(windows);
   }
 }
 
@@ -291,10 +343,15 @@ void GetWindowSizeHints(ManagedWindow *t) {
 void FetchWmProtocols(ManagedWindow *t) {
   if (!t) return;
   // One read of any type: older clients give the property the type
-  // WM_PROTOCOLS instead of ATOM (of those the first 10 atoms count).
+  // WM_PROTOCOLS instead of ATOM.
   std::vector<long> items;
   Atom type = None;
   if (!GetProperty32AnyType(t->ClientWindow, _XA_WM_PROTOCOLS, 1000000L, &type, items)) return;
+  ApplyWmProtocols(t, type, items);
+}
+
+void ApplyWmProtocols(ManagedWindow *t, Atom type, std::vector<long> items) {
+  // Of the old form with type WM_PROTOCOLS the first 10 atoms count.
   if (type == _XA_WM_PROTOCOLS) {
     if (items.size() > 10) items.resize(10);
   } else if (type != XA_ATOM) {
@@ -344,33 +401,28 @@ ManagedWindow *AddWindow(Window w) {
   t->ClientWindow = w;
   t->Id = NewWindowId();
 
-  if (!PPosOverride && !WindowExists(w)) {
+  // Selected before the reads: a property or shape changed after them comes
+  // as an event, so nothing read below is read again later.
+  XSelectInput(dpy, w, PropertyChangeMask);
+  if (ShapesSupported) XShapeSelectInput(dpy, w, ShapeNotifyMask);
+  const CaptureReplies r = ReadForCapture(w);
+  if (!PPosOverride && !r.Exists) {
     free(t);
     return nullptr;
   }
 
-  ReadNames(t);
-
-  // WM_PROTOCOLS is read after the hints below, WM_COLORMAP_WINDOWS once the
-  // client's property changes are selected; nothing before uses either.
-  ReadAttributes(t);
-  t->WmHints = XGetWMHints(dpy, w);
+  TakeNames(t, r);
+  TakeAttributes(t, r);
+  t->WmHints = CapturedWmHints(r.Props[CP_WM_HINTS]);
   Window transient = None;
-  if (XGetTransientForHint(dpy, w, &transient)) {
+  if (CapturedTransientFor(r.Props[CP_WM_TRANSIENT_FOR], &transient)) {
     t->TransientFor = transient;
     t->Flags |= WF_TRANSIENT;
   } else {
     t->Flags &= ~WF_TRANSIENT;
   }
   t->ClientBorderWidth = t->Attributes.border_width;
-
-  if (ShapesSupported) {
-    XShapeSelectInput(dpy, w, ShapeNotifyMask);
-    int bounding = 0, clip = 0, xb, yb, xc, yc;
-    unsigned wb, hb, wc, hc;
-    if (XShapeQueryExtents(dpy, w, &bounding, &xb, &yb, &wb, &hb, &clip, &xc, &yc, &wc, &hc))
-      t->ShapedClient = bounding;
-  }
+  if (ShapesSupported) t->ShapedClient = r.Shaped;
 
   t->Flags |= WF_BORDER | WF_TITLE;
   t->TitleHeight = Scr.TitleHeight;
@@ -382,9 +434,11 @@ ManagedWindow *AddWindow(Window w) {
                               &desk, &border_width, &handle_width, &fore, &back,
                               &t->HiddenButtons, t->IconBox);
   t->MiniIconFile = mini_icon;
-  GetMwmHints(t);
-  GetOlHints(t);
-  FetchWmProtocols(t);
+  TakeDecorationHints(t, r);
+  {
+    const CapturedProperty &protocols = r.Props[CP_WM_PROTOCOLS];
+    if (protocols.Is32(AnyPropertyType)) ApplyWmProtocols(t, protocols.Type, protocols.Longs());
+  }
   SelectDecor(t, style, border_width, handle_width);
   t->Flags |= style & WF_STYLE_BITS;
 
@@ -395,23 +449,34 @@ ManagedWindow *AddWindow(Window w) {
   else
     t->IconFile = Scr.DefaultIcon;
 
-  GetWindowSizeHints(t);
+  {
+    long supplied = 0;
+    XSizeHints hints{};
+    const bool valid = CapturedSizeHints(r.Props[CP_WM_NORMAL_HINTS], &hints, &supplied);
+    NormaliseSizeHints(&hints, valid);
+    t->SizeHints = hints;
+  }
   FrameSizeFromClient(t);
 
-  char **argv = nullptr;
-  int argc = 0;
-  if (XGetCommand(dpy, w, &argv, &argc)) {
-    if (DeskFromCommand(argc, argv, &desk)) style |= SF_STARTS_ON_DESK;
-    if (argv) XFreeStringList(argv);
-  }
+  if (StartDeskFromCommand(r.Props[CP_WM_COMMAND], &desk)) style |= SF_STARTS_ON_DESK;
 
-  if (!PlaceWindow(t, style, desk)) return nullptr;
+  std::optional<int> saved_desk;
+  {
+    const CapturedProperty &p = r.Props[CP_WM_DESKTOP];
+    std::vector<long> items;
+    if (Items32(p, _XA_WM_DESKTOP, items) && !items.empty())
+      saved_desk = static_cast<int>(items[0]);
+  }
+  TakeColormapWindows(t, r.Props[CP_WM_COLORMAP_WINDOWS]);
+
+  if (!PlaceWindow(t, style, desk, saved_desk)) return nullptr;
 
   XGrabServer(dpy);
   // Gone, or taken away from the root by its client since it asked to be
   // mapped (a late map request): it is not ours to frame.
-  if (!WindowExists(w) || !ChildOfRoot(w)) {
+  if (!ChildOfRoot(w)) {
     FreeWindowRecord(t);
+    XSelectInput(dpy, w, NoEventMask);
     XUngrabServer(dpy);
     return nullptr;
   }
@@ -439,16 +504,6 @@ ManagedWindow *AddWindow(Window w) {
   cattr.do_not_propagate_mask = ButtonPressMask | ButtonReleaseMask;
   XChangeWindowAttributes(dpy, w, CWEventMask | CWDontPropagate, &cattr);
 
-  // The title may have changed while the frame was built.
-  if (char *name = ReadNameCopy(w, false)) {
-    const bool style_by_name = t->StyleName == t->Name;
-    free_window_name(t);
-    t->Name = name;
-    if (style_by_name) t->StyleName = name;
-  } else if (!t->Name) {
-    t->Name = NoName;
-  }
-
   XAddToSaveSet(dpy, w);
   t->Flags &= ~WF_MAPPED;
 
@@ -466,16 +521,10 @@ ManagedWindow *AddWindow(Window w) {
   KeepOnTop();
   XUngrabServer(dpy);
 
-  {
-    Window root, child;
-    int cx = 0, cy = 0, rx = 0, ry = 0;
-    unsigned int cw, ch, cbw, cdepth;
-    if (XGetGeometry(dpy, w, &root, &cx, &cy, &cw, &ch, &cbw, &cdepth) &&
-        XTranslateCoordinates(dpy, t->FrameWindow, Scr.RootWindow, cx, cy, &rx, &ry, &child)) {
-      t->GravityDX -= rx;
-      t->GravityDY -= ry;
-    }
-  }
+  // The client sits at (0, 0) in its parent: the offsets are taken from
+  // the inside corner of the frame.
+  t->GravityDX -= t->FrameX + t->FrameBorder;
+  t->GravityDY -= t->FrameY + t->FrameBorder;
 
   if (t->Flags & WF_CLICK_TO_FOCUS) GrabFocusButtons(t);
 
@@ -494,9 +543,9 @@ ManagedWindow *AddWindow(Window w) {
               static_cast<uint32_t>(t->MiniIcon->Mask), t->MiniIcon->Width, t->MiniIcon->Height,
               static_cast<uint32_t>(t->MiniIcon->Depth));
 
-  FetchWmProtocols(t);
-  FetchWmColormapWindows(t);
-  ReadAttributes(t);
+  // Where the reparenting put the client, without its own border.
+  t->Attributes.x = t->Attributes.y = 0;
+  t->Attributes.border_width = 0;
 
   if (NeedToResizeToo) {
     const int cx = t->FrameX + t->FrameWidth / 2, cy = t->FrameY + t->FrameHeight / 2;

@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "core/screen.h"
 
@@ -19,6 +20,10 @@ ManagedWindow *AddWindow(Window w);
 // Reads WM_PROTOCOLS (also in the old form with type WM_PROTOCOLS) and sets
 // WF_TAKES_FOCUS and WF_DELETABLE; never clears them. Nothing for null.
 void FetchWmProtocols(ManagedWindow *t);
+
+// Sets WF_TAKES_FOCUS and WF_DELETABLE from the items of WM_PROTOCOLS of the
+// given type (ATOM, or the old WM_PROTOCOLS); never clears them.
+void ApplyWmProtocols(ManagedWindow *t, Atom type, std::vector<long> items);
 
 // Reads WM_NORMAL_HINTS into t->SizeHints and normalises them.
 void GetWindowSizeHints(ManagedWindow *t);

@@ -59,18 +59,28 @@ std::string DecodeTextProperty(Atom type, const std::string &bytes) {
   return Latin1ToUtf8(bytes);
 }
 
-bool ReadClientName(Window w, bool icon, std::string &utf8) {
-  std::string bytes;
-  Atom type = None;
-  if (GetPropertyText(w, icon ? net_wm_icon_name : net_wm_name, bytes, &type) &&
-      type == utf8_string) {
-    utf8 = RepairUtf8(bytes);
+bool ClientNameFrom(const NameProperty &net, const NameProperty &icccm, std::string &utf8) {
+  if (net.Present && net.Type == utf8_string) {
+    utf8 = RepairUtf8(net.Bytes);
     if (!utf8.empty()) return true;
   }
-  if (!GetPropertyText(w, icon ? XA_WM_ICON_NAME : XA_WM_NAME, bytes, &type)) return false;
-  utf8 = DecodeTextProperty(type, bytes);
+  if (!icccm.Present) return false;
+  utf8 = DecodeTextProperty(icccm.Type, icccm.Bytes);
   return true;
 }
+
+bool ReadClientName(Window w, bool icon, std::string &utf8) {
+  NameProperty net, icccm;
+  net.Present = GetPropertyText(w, NetNameAtom(icon), net.Bytes, &net.Type);
+  if (!(net.Present && net.Type == utf8_string)) net.Present = false;
+  // The ICCCM name is read only when the _NET name does not do.
+  if (net.Present && ClientNameFrom(net, icccm, utf8)) return true;
+  icccm.Present =
+      GetPropertyText(w, icon ? XA_WM_ICON_NAME : XA_WM_NAME, icccm.Bytes, &icccm.Type);
+  return ClientNameFrom(net, icccm, utf8);
+}
+
+Atom NetNameAtom(bool icon) { return icon ? net_wm_icon_name : net_wm_name; }
 
 bool IsNameProperty(Atom atom, bool *icon) {
   if (atom == XA_WM_NAME || (atom == net_wm_name && atom != None)) {

@@ -17,6 +17,20 @@ void InternNameAtoms();
 // kMaxNameBytes long. Returns false when neither property is there.
 bool ReadClientName(Window w, bool icon, std::string &utf8);
 
+// One name property as read: whether it is there (format 8), its type and bytes.
+struct NameProperty {
+  bool Present = false;
+  Atom Type = None;
+  std::string Bytes;
+};
+
+// ReadClientName from the two properties read already: net (_NET_WM_NAME or
+// _NET_WM_ICON_NAME) and icccm (WM_NAME or WM_ICON_NAME).
+bool ClientNameFrom(const NameProperty &net, const NameProperty &icccm, std::string &utf8);
+
+// The atom of _NET_WM_NAME (icon false) or _NET_WM_ICON_NAME (icon true).
+Atom NetNameAtom(bool icon);
+
 // The ICCCM text property bytes of the given type as UTF-8: STRING as
 // Latin-1, UTF8_STRING repaired, COMPOUND_TEXT and other encodings through
 // the locale (Latin-1 when the locale cannot convert them).

@@ -56,7 +56,7 @@ find_program(TRESK_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TRESK_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libx11-6, libxext6, libxpm4, libxrandr2, libxinerama1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libx11-6, libxext6, libxpm4, libxrandr2, libxinerama1, libxcb1, libx11-xcb1, libxcb-shape0")
 endif()
 # The fonts the manager falls back on ("fixed").
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base, xterm")

@@ -25,7 +25,7 @@ bool HasWindowGroup(const ManagedWindow *t) {
 
 // The desk of a window that does not start on a given one: the current desk,
 // then its group's, then its main window's, then the one saved in WM_DESKTOP.
-int ChooseDesk(ManagedWindow *t) {
+int ChooseDesk(ManagedWindow *t, std::optional<int> saved_desk) {
   int desk = Scr.CurrentDesk;
   if (HasWindowGroup(t)) {
     const Window group = t->WmHints->window_group;
@@ -40,11 +40,11 @@ int ChooseDesk(ManagedWindow *t) {
     for (ManagedWindow *o = Scr.WindowList.Next; o != nullptr; o = o->Next)
       if (o->ClientWindow == t->TransientFor) desk = o->Desk;
   }
-  // Written at a restart; read once and removed.
-  std::vector<long> saved;
-  if (GetProperty32(t->ClientWindow, _XA_WM_DESKTOP, _XA_WM_DESKTOP, 1, true, saved) &&
-      !saved.empty())
-    desk = static_cast<int>(saved[0]);
+  // Written at a restart; used once and removed.
+  if (saved_desk) {
+    desk = *saved_desk;
+    XDeleteProperty(dpy, t->ClientWindow, _XA_WM_DESKTOP);
+  }
   return desk;
 }
 
@@ -113,7 +113,8 @@ void SmartPlacement(ManagedWindow *t, int width, int height, const MonitorRect &
   }
 }
 
-int PlaceWindow(ManagedWindow *t, unsigned long style_flags, int desk) {
+int PlaceWindow(ManagedWindow *t, unsigned long style_flags, int desk,
+                std::optional<int> saved_desk) {
   int gx, gy;
   GetGravityOffsets(t, &gx, &gy);
 
@@ -122,7 +123,7 @@ int PlaceWindow(ManagedWindow *t, unsigned long style_flags, int desk) {
   else if (style_flags & SF_STARTS_ON_DESK)
     t->Desk = desk;
   else
-    t->Desk = ChooseDesk(t);
+    t->Desk = ChooseDesk(t, saved_desk);
 
   if (!PPosOverride && !(t->Flags & WF_NO_DESK_SWITCH)) changeDesks(0, t->Desk);
 

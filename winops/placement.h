@@ -4,16 +4,20 @@
 // chooses: smart, cascading or by hand).
 #pragma once
 
+#include <optional>
+
 #include "core/monitorlogic.h"
 #include "core/screen.h"
 
 // Sets t's Desk, moves the client position in t->Attributes (x, y) to where
 // the window goes and sets GravityDX/GravityDY to the chosen reference point.
 // A position the manager chooses lies in the work area of the monitor under
-// the pointer.
+// the pointer. saved_desk is the WM_DESKTOP a restart left (capture read
+// it); it is removed from the client when it is used.
 // Returns 1, or 0 when the client disappeared during interactive placement;
 // the record has then been freed.
-int PlaceWindow(ManagedWindow *t, unsigned long style_flags, int desk);
+int PlaceWindow(ManagedWindow *t, unsigned long style_flags, int desk,
+                std::optional<int> saved_desk);
 
 // The first spot in area (root coordinates) where a width x height
 // rectangle touches no other window, or (-1, -1).
