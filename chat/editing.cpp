@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lib/utf8logic.h"
+
 ChatKey ClassifyKey(KeySym sym) {
   switch (sym) {
     case XK_BackSpace:
@@ -33,7 +35,8 @@ bool InsertTyped(char *text, int *pos, const char *bytes, int n) {
 
 bool EraseLast(char *text, int *pos) {
   if (*pos <= 0) return false;
-  text[--*pos] = '\0';
+  *pos = static_cast<int>(Utf8PreviousChar(text, static_cast<size_t>(*pos)));
+  text[*pos] = '\0';
   return true;
 }
 
@@ -44,7 +47,7 @@ void ConvertNewlines(char *chunk, size_t n) {
 
 size_t AppendPasted(char *text, int *pos, const char *chunk, size_t n) {
   if (*pos >= CHAT_PASTE_LIMIT) return 0;
-  size_t take = std::min(n, static_cast<size_t>(CHAT_PASTE_LIMIT - *pos));
+  size_t take = Utf8Prefix(chunk, n, static_cast<size_t>(CHAT_PASTE_LIMIT - *pos));
   memcpy(text + *pos, chunk, take);
   *pos += static_cast<int>(take);
   text[*pos] = '\0';

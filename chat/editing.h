@@ -36,7 +36,7 @@ ChatKey ClassifyKey(KeySym sym);
 // appends nothing and succeeds.
 bool InsertTyped(char *text, int *pos, const char *bytes, int n);
 
-// Removes the last character; false when the line was empty.
+// Removes the last (UTF-8) character; false when the line was empty.
 bool EraseLast(char *text, int *pos);
 
 // Turns every newline of the n bytes of chunk into a carriage return, so a
@@ -44,7 +44,8 @@ bool EraseLast(char *text, int *pos);
 void ConvertNewlines(char *chunk, size_t n);
 
 // Appends as many of the n bytes of chunk as keep the line within
-// CHAT_PASTE_LIMIT characters; updates *pos. Returns the bytes appended.
+// CHAT_PASTE_LIMIT bytes without cutting a UTF-8 character; updates *pos.
+// Returns the bytes appended.
 size_t AppendPasted(char *text, int *pos, const char *chunk, size_t n);
 
 // Copies the string of a PKT_ERROR body (body_words words: three numbers, then

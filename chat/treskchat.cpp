@@ -20,6 +20,7 @@
 #include "lib/modlib.h"
 #include "lib/packets.h"
 #include "lib/text.h"
+#include "lib/utf8logic.h"
 #include "lib/transport.h"
 
 #ifndef TRESKCHAT_VERSION
@@ -45,7 +46,7 @@ int screen = 0;
 Window Root = None;
 Window win = None;
 GC gc = nullptr;
-XFontStruct *font = nullptr;
+TextFont *font = nullptr;
 Atom wm_del_win = None;
 ChatLayout layout;
 
@@ -108,7 +109,7 @@ bool My_XNextEvent(XEvent *event) {
 void HandleKey(XKeyEvent *key) {
   char buffer[CHAT_KEY_BYTES + 1];
   KeySym sym = NoSymbol;
-  int n = XLookupString(key, buffer, CHAT_KEY_BYTES, &sym, nullptr);
+  int n = LookupKey(key, buffer, CHAT_KEY_BYTES, &sym);
   switch (ClassifyKey(sym)) {
     case ChatKey::Erase:
       EraseLast(Text, &pos);
@@ -134,6 +135,8 @@ void HandleKey(XKeyEvent *key) {
   XEvent event;
   for (;;) {
     if (!My_XNextEvent(&event)) continue;
+    // The input method sees every event first (compose sequences, pre-edit).
+    if (XFilterEvent(&event, None)) continue;
     switch (event.type) {
       case KeyPress:
         HandleKey(&event.xkey);
@@ -145,7 +148,10 @@ void HandleKey(XKeyEvent *key) {
         DrawWindow(true);
         break;
       case SelectionNotify:
-        paste_primary(event.xselection.requestor, event.xselection.property, true);
+        if (event.xselection.property == None)
+          SelectionRefused(event.xselection);
+        else
+          paste_primary(event.xselection.requestor, event.xselection.property, true);
         break;
       case ClientMessage:
         if (event.xclient.format == 32 &&

@@ -35,12 +35,13 @@ extern int miss_counter;
 
 // The X side: connection, screen, root, the talk window, its graphics
 // context and font, the WM_DELETE_WINDOW atom, and the layout of the font.
+struct TextFont;  // lib/text.h
 extern Display *dpy;
 extern int screen;
 extern Window Root;
 extern Window win;
 extern GC gc;
-extern XFontStruct *font;
+extern TextFont *font;
 extern Atom wm_del_win;
 extern ChatLayout layout;
 

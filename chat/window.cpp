@@ -8,9 +8,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "chat/editing.h"
 #include "chat/treskchat.h"
+#include "lib/text.h"
+#include "lib/utf8logic.h"
 
 namespace {
 
@@ -19,9 +23,29 @@ void nocolor(const char *what, const char *name) {
   fprintf(stderr, "%s: can't %s %s\n", MyName.c_str(), what, name);
 }
 
+XIM im = nullptr;
+XIC ic = nullptr;
+Atom utf8_string = None;
+
 void DrawLine(int n, const char *text) {
-  XDrawImageString(dpy, win, gc, layout.TextX, layout.Baseline[n - 1], text,
-                   static_cast<int>(strlen(text)));
+  DrawImageText(dpy, win, gc, font, layout.TextX, layout.Baseline[n - 1], text,
+                static_cast<int>(strlen(text)));
+}
+
+// An input context for the window when the locale has an input method. The
+// window keeps its own event mask: the key presses it selects are what the
+// locale's own method (compose sequences) filters.
+void OpenInputMethod() {
+  im = XOpenIM(dpy, nullptr, nullptr, nullptr);
+  if (im == nullptr) return;
+  ic = XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, win,
+                 XNFocusWindow, win, nullptr);
+  if (ic == nullptr) {
+    XCloseIM(im);
+    im = nullptr;
+    return;
+  }
+  XSetICFocus(ic);
 }
 
 }  // namespace
@@ -42,11 +66,11 @@ unsigned long GetColor(const char *name) {
 }
 
 bool LoadChatFont() {
-  font = XLoadQueryFont(dpy, font_string);
-  if (font == nullptr) font = XLoadQueryFont(dpy, "fixed");
+  font = OpenTextFont(dpy, font_string);
+  if (font == nullptr) font = OpenTextFont(dpy, "fixed");
   if (font == nullptr) return false;
-  int w10 = XTextWidth(font, "MMMMMMMMMM", 10);
-  layout = ComputeChatLayout(font->ascent, font->descent, w10);
+  int w10 = TextWidth(dpy, font, "MMMMMMMMMM", 10);
+  layout = ComputeChatLayout(font->Ascent, font->Descent, w10);
   return true;
 }
 
@@ -96,8 +120,31 @@ void CreateChatWindow(const char *path, char **argv, int argc, unsigned long for
   XGCValues gcv;
   gcv.foreground = fore;
   gcv.background = back;
-  gcv.font = font->fid;
-  gc = XCreateGC(dpy, win, GCForeground | GCBackground | GCFont, &gcv);
+  unsigned long mask = GCForeground | GCBackground;
+  if (font->Core) {
+    gcv.font = font->Core->fid;
+    mask |= GCFont;
+  }
+  gc = XCreateGC(dpy, win, mask, &gcv);
+  utf8_string = XInternAtom(dpy, "UTF8_STRING", False);
+  OpenInputMethod();
+}
+
+int LookupKey(XKeyEvent *key, char *buffer, int size, KeySym *sym) {
+  if (ic) {
+    Status status = 0;
+    int n = Xutf8LookupString(ic, key, buffer, size, sym, &status);
+    if (status == XBufferOverflow || status == XLookupNone) return 0;
+    if (status == XLookupKeySym) return 0;
+    return n;
+  }
+  char latin1[CHAT_KEY_BYTES + 1];
+  int n = XLookupString(key, latin1, CHAT_KEY_BYTES, sym, nullptr);
+  if (n <= 0) return 0;
+  const std::string utf8 = Latin1ToUtf8(std::string_view(latin1, static_cast<size_t>(n)),
+                                        static_cast<size_t>(size));
+  memcpy(buffer, utf8.data(), utf8.size());
+  return static_cast<int>(utf8.size());
 }
 
 void DrawWindow(bool full) {
@@ -109,7 +156,7 @@ void DrawWindow(bool full) {
     XClearArea(dpy, win, 0, layout.InputTop, 0, 0, False);
   }
   DrawLine(3, Text);
-  int x = ChatCursorX(XTextWidth(font, Text, static_cast<int>(strlen(Text))));
+  int x = ChatCursorX(TextWidth(dpy, font, Text, static_cast<int>(strlen(Text))));
   XDrawLine(dpy, win, gc, x, layout.CursorTop, x, layout.CursorBottom);
 }
 
@@ -119,7 +166,13 @@ void request_selection(Time time) {
     return;
   }
   Atom target = XInternAtom(dpy, "VT_SELECTION", False);
-  XConvertSelection(dpy, XA_PRIMARY, XA_STRING, target, win, time);
+  XConvertSelection(dpy, XA_PRIMARY, utf8_string, target, win, time);
+}
+
+void SelectionRefused(const XSelectionEvent &ev) {
+  if (ev.target != utf8_string || utf8_string == None) return;
+  XConvertSelection(dpy, ev.selection, XA_STRING, XInternAtom(dpy, "VT_SELECTION", False), win,
+                    ev.time);
 }
 
 void paste_primary(Window window, Atom property, bool del) {
@@ -136,14 +189,15 @@ void paste_primary(Window window, Atom property, bool del) {
                            &data) != Success)
       break;
     // Only 8-bit text is pasted; 32-bit items come back as longs, not bytes.
-    if (type != XA_STRING || format != 8) {
+    if ((type != XA_STRING && (type != utf8_string || utf8_string == None)) || format != 8) {
       if (data) XFree(data);
       break;
     }
-    char *chunk = reinterpret_cast<char *>(data);
-    ConvertNewlines(chunk, nitems);
+    const std::string_view bytes(reinterpret_cast<char *>(data), nitems);
+    std::string chunk = type == XA_STRING ? Latin1ToUtf8(bytes) : RepairUtf8(bytes);
+    ConvertNewlines(chunk.data(), chunk.size());
     if (pos < CHAT_PASTE_LIMIT) {
-      AppendPasted(Text, &pos, chunk, nitems);
+      AppendPasted(Text, &pos, chunk.data(), chunk.size());
       DrawWindow(false);
     }
     nread += static_cast<long>(nitems);

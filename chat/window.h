@@ -11,8 +11,9 @@
 // returns 0; the program goes on either way.
 unsigned long GetColor(const char *name);
 
-// Loads font_string, or "fixed" when that fails, into font and computes
-// layout from it. Returns false when neither loads.
+// Loads font_string (a core font or "xft:PATTERN"), or "fixed" when that
+// fails, into font and computes layout from it. Returns false when neither
+// loads.
 bool LoadChatFont();
 
 // Creates the talk window at (0, 0) of the root with the layout's size, its
@@ -26,12 +27,22 @@ void CreateChatWindow(const char *path, char **argv, int argc, unsigned long for
 // top line, the error line in the middle), otherwise the input line only.
 void DrawWindow(bool full);
 
-// Starts a paste at the time of a button press: asks for PRIMARY as STRING
-// into "VT_SELECTION" of the talk window, or pastes cut buffer 0 at once when
-// nobody owns PRIMARY.
+// Starts a paste at the time of a button press: asks for PRIMARY as
+// UTF8_STRING into "VT_SELECTION" of the talk window, or pastes cut buffer 0
+// at once when nobody owns PRIMARY.
 void request_selection(Time time);
 
-// Appends the STRING property of window to the input line, read in chunks of
-// 1024 32-bit units with newlines turned into carriage returns, deleting it
-// when del is set. Nothing for property None or another type.
+// The answer "no such conversion" to a paste: a UTF8_STRING request is asked
+// again as STRING; a STRING one pastes nothing.
+void SelectionRefused(const XSelectionEvent &ev);
+
+// Appends the STRING (Latin-1) or UTF8_STRING property of window to the
+// input line as UTF-8, read in chunks of 1024 32-bit units with newlines
+// turned into carriage returns, deleting it when del is set. Nothing for
+// property None or another type.
 void paste_primary(Window window, Atom property, bool del);
+
+// The text (UTF-8) and keysym of a key press: through the locale's input
+// method when one could be opened, else XLookupString (Latin-1, turned into
+// UTF-8). Returns the bytes in buffer (at most size).
+int LookupKey(XKeyEvent *key, char *buffer, int size, KeySym *sym);

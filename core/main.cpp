@@ -164,13 +164,13 @@ static void CreateGeometryWindow() {
   if (Scr.StdFont.Font == nullptr) {
     // The menu font is loaded by the defaults; keep the feedback window
     // usable even when that font could not be had.
-    Scr.StdFont.Font = XLoadQueryFont(dpy, "fixed");
+    Scr.StdFont.Font = LoadTextFont(dpy, "fixed");
     if (Scr.StdFont.Font) {
-      Scr.StdFont.Height = Scr.StdFont.Font->ascent + Scr.StdFont.Font->descent;
-      Scr.StdFont.Ascent = Scr.StdFont.Font->ascent;
+      Scr.StdFont.Height = TextHeight(Scr.StdFont.Font);
+      Scr.StdFont.Ascent = Scr.StdFont.Font->Ascent;
     }
   }
-  Scr.SizeStringWidth = Scr.StdFont.Font ? XTextWidth(Scr.StdFont.Font, " +8888 x +8888 ", 15) : 0;
+  Scr.SizeStringWidth = TextWidth(dpy, Scr.StdFont.Font, " +8888 x +8888 ", 15);
   XSetWindowAttributes attributes;
   attributes.override_redirect = True;
   attributes.bit_gravity = NorthWestGravity;

@@ -15,6 +15,7 @@ struct BindingEntry;  // commands/bindings.h
 struct MenuDef;       // menus/menudef.h
 struct StyleEntry;    // commands/styles.h
 struct Picture;       // lib/picture.h
+struct TextFont;      // lib/text.h
 
 // A pair of pixels: the foreground and the background of something drawn.
 struct ForeBack {
@@ -24,7 +25,7 @@ struct ForeBack {
 
 // A font as the manager uses it.
 struct FontInfo {
-  XFontStruct *Font;  // owned; from XLoadQueryFont
+  TextFont *Font;     // owned; from LoadTextFont
   int Height;         // ascent + descent
   int Ascent;         // baseline offset used when drawing text
 };

@@ -17,7 +17,8 @@
 #include "decor/buttonimages.h"
 #include "decor/draw.h"
 #include "decor/frame.h"
-#include "lib/fonts.h"
+#include "lib/text.h"
+#include "lib/utf8logic.h"
 #include "lib/iconfile.h"
 
 namespace {
@@ -74,8 +75,8 @@ GC MakeDecorGC(Pixel fore, Pixel back) {
   gcv.background = back;
   // The menu font is loaded by the defaults before the colours; without it
   // the GC keeps the server's default font.
-  if (Scr.StdFont.Font) {
-    gcv.font = Scr.StdFont.Font->fid;
+  if (Scr.StdFont.Font && Scr.StdFont.Font->Core) {
+    gcv.font = Scr.StdFont.Font->Core->fid;
     mask |= GCFont;
   }
   return XCreateGC(dpy, Scr.RootWindow, mask, &gcv);
@@ -222,18 +223,18 @@ TRESK_HANDLER(SetStickyColor) {
 TRESK_HANDLER(LoadWindowFont) {
   char *word = nullptr;
   if (action) GetNextToken(action, &word);
-  XFontStruct *font = GetFontOrFixed(dpy, word ? word : "fixed");
+  TextFont *font = LoadTextFont(dpy, word ? word : "fixed");
   if (!font) {
     tresk_msg(ERR, "LoadWindowFont", "Couldn't load font '%s' or 'fixed'\n", word ? word : "");
     free(word);
     return;
   }
-  XFontStruct *old = Scr.WindowFont.Font;
+  TextFont *old = Scr.WindowFont.Font;
   Scr.WindowFont.Font = font;
   // Any GC still naming the old font keeps it alive in the server.
-  if (old && old != font) XFreeFont(dpy, old);
-  Scr.WindowFont.Height = font->ascent + font->descent;
-  Scr.WindowFont.Ascent = font->ascent;
+  if (old && old != font) FreeTextFont(dpy, old);
+  Scr.WindowFont.Height = TextHeight(font);
+  Scr.WindowFont.Ascent = font->Ascent;
   const int old_height = Scr.TitleHeight;
   Scr.TitleHeight = Scr.WindowFont.Height + 3;
   const int d = old_height - Scr.TitleHeight;

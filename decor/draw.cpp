@@ -11,6 +11,8 @@
 #include "decor/layout.h"
 #include "winops/icons.h"
 #include "decor/relief.h"
+#include "lib/text.h"
+#include "lib/utf8logic.h"
 #include "lib/picture.h"
 
 namespace {
@@ -244,10 +246,15 @@ void DrawTitleBar(ManagedWindow *t, bool onoroff, bool NewTitle) {
   }
 
   t->Damage &= ~PIECE_TITLE;
-  const XFontStruct *font = Scr.WindowFont.Font;
+  const TextFont *font = Scr.WindowFont.Font;
+  // No title shows more than this many bytes; a longer name would only make
+  // huge requests.
+  const int len =
+      t->Name ? static_cast<int>(Utf8Prefix(t->Name, strnlen(t->Name, kMaxDrawnBytes + 1), kMaxDrawnBytes))
+              : 0;
   int tw = 0;
   if (t->Name && font) {
-    tw = XTextWidth(const_cast<XFontStruct *>(font), t->Name, static_cast<int>(strlen(t->Name)));
+    tw = TextWidth(dpy, font, t->Name, len);
     if (tw > t->TitleWidth - 12) tw = t->TitleWidth - 4;
     if (tw < 0) tw = 0;
   }
@@ -258,18 +265,15 @@ void DrawTitleBar(ManagedWindow *t, bool onoroff, bool NewTitle) {
 
   XSetForeground(dpy, Scr.ScratchGC3, fore);
   XSetBackground(dpy, Scr.ScratchGC3, back);
-  if (font) XSetFont(dpy, Scr.ScratchGC3, font->fid);
+  if (font && font->Core) XSetFont(dpy, Scr.ScratchGC3, font->Core->fid);
   if (NewTitle) XClearWindow(dpy, t->TitleWindow);
 
   if (Scr.Depth < 2)
     XFillRectangle(dpy, t->TitleWindow, Scr.BlackGC, text_x - 2, 0, tw + 4, t->TitleHeight);
   if (t->Name && font) {
     // The title window clips a name that is wider than the title.
-    // No title shows more than this many characters; a longer name would
-    // only make huge requests.
-    int len = static_cast<int>(strnlen(t->Name, 4096));
-    XDrawString(dpy, t->TitleWindow, Scr.ScratchGC3, text_x,
-                ((Scr.WindowFont.Ascent + t->TitleHeight) >> 1) - 1, t->Name, len);
+    DrawText(dpy, t->TitleWindow, Scr.ScratchGC3, font, text_x,
+             ((Scr.WindowFont.Ascent + t->TitleHeight) >> 1) - 1, t->Name, len);
   }
 }
 

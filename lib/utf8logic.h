@@ -10,6 +10,9 @@
 
 // The longest name kept, in bytes: as much as one property read returns.
 constexpr size_t kMaxNameBytes = 65536 * 4;
+// The most bytes of a name drawn in one line (a title, an icon label): a
+// longer name would only make huge requests.
+constexpr size_t kMaxDrawnBytes = 4096;
 
 // The bytes up to the first NUL of bytes, as valid UTF-8: each maximal
 // invalid sequence (a stray continuation byte, a truncated, overlong or

@@ -16,6 +16,7 @@
 #include "commands/tokenizer.h"
 #include "core/globals.h"
 #include "decor/draw.h"
+#include "lib/text.h"
 #include "lib/picture.h"
 #include "lib/safemalloc.h"
 #include "menus/layout.h"
@@ -113,7 +114,7 @@ void AddToMenu(MenuDef *menu, const char *itemtext, const char *action) {
 
 static int TextWidth(const char *text, int len) {
   if (!text || len <= 0 || Scr.StdFont.Font == nullptr) return 0;
-  return XTextWidth(Scr.StdFont.Font, text, len);
+  return TextWidth(dpy, Scr.StdFont.Font, text, len);
 }
 
 void MakeMenu(MenuDef *mr) {

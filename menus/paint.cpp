@@ -12,7 +12,8 @@
 #include "commands/tokenizer.h"
 #include "core/globals.h"
 #include "decor/draw.h"
-#include "lib/fonts.h"
+#include "lib/text.h"
+#include "lib/utf8logic.h"
 #include "lib/picture.h"
 #include "menus/interact.h"
 #include "menus/layout.h"
@@ -48,8 +49,11 @@ void DrawUnderline(Window w, GC gc, int x, int y, const char *txt, int posn) {
   if (!txt || posn < 0 || Scr.StdFont.Font == nullptr) return;
   const int len = static_cast<int>(strlen(txt));
   if (posn >= len) return;
-  const int off1 = XTextWidth(Scr.StdFont.Font, txt, posn);
-  const int off2 = XTextWidth(Scr.StdFont.Font, txt, posn + 1) - 1;
+  // The hot key may be a character of several bytes.
+  const int next = posn + static_cast<int>(Utf8CharLength(txt, static_cast<size_t>(len),
+                                                          static_cast<size_t>(posn)));
+  const int off1 = TextWidth(dpy, Scr.StdFont.Font, txt, posn);
+  const int off2 = TextWidth(dpy, Scr.StdFont.Font, txt, next) - 1;
   XDrawLine(dpy, w, gc, x + off1, y + 1, x + off2, y + 1);
 }
 
@@ -86,7 +90,7 @@ static void DrawLabel(Window w, GC text_gc, bool allowed, bool selected, int x, 
     if (hotkey_index >= 0)
       DrawUnderline(w, gc, x + dx, y + dy, text, hotkey_index);
     else
-      XDrawString(dpy, w, gc, x + dx, y + dy, text, len);
+      DrawText(dpy, w, gc, Scr.StdFont.Font, x + dx, y + dy, text, len);
   };
   if (!allowed) {
     if (!selected) draw(R, 1, 1);
@@ -211,8 +215,8 @@ static void CreateMenuGCs() {
   gcv.graphics_exposures = False;
   gcv.line_width = 0;
   gcv.fill_style = FillSolid;
-  if (Scr.StdFont.Font) {
-    gcv.font = Scr.StdFont.Font->fid;
+  if (Scr.StdFont.Font && Scr.StdFont.Font->Core) {
+    gcv.font = Scr.StdFont.Font->Core->fid;
     mask |= GCFont;
   }
   auto make = [&](GC *gc, Pixel fore, Pixel back) {
@@ -258,7 +262,7 @@ TRESK_HANDLER(SetMenuColors) {
 TRESK_HANDLER(SetMenuFont) {
   char *font = nullptr;
   if (WordFollows(action)) GetNextToken(action, &font);
-  XFontStruct *xfs = font ? GetFontOrFixed(dpy, font) : nullptr;
+  TextFont *xfs = font ? LoadTextFont(dpy, font) : nullptr;
   if (xfs == nullptr) {
     fprintf(stderr, "[SetMenuFont]: ERROR -- Couldn't load font '%s' or 'fixed'\n",
             font ? font : "NULL");
@@ -270,18 +274,18 @@ TRESK_HANDLER(SetMenuFont) {
   }
   free(font);
 
-  XFontStruct *old = Scr.StdFont.Font;
+  TextFont *old = Scr.StdFont.Font;
   Scr.StdFont.Font = xfs;
-  Scr.StdFont.Height = xfs->ascent + xfs->descent;
-  Scr.StdFont.Ascent = xfs->ascent;
+  Scr.StdFont.Height = TextHeight(xfs);
+  Scr.StdFont.Ascent = xfs->Ascent;
   Scr.MenuEntryHeight = Scr.StdFont.Height + 4;
 
   for (GC gc : {Scr.MenuGC, Scr.MenuReliefGC, Scr.MenuShadowGC, Scr.MenuSelGC})
-    if (gc) XSetFont(dpy, gc, xfs->fid);
+    if (gc && xfs->Core) XSetFont(dpy, gc, xfs->Core->fid);
 
   if (Scr.GeometryWindow != None) {
     static const char kSizeString[] = " +8888 x +8888 ";
-    Scr.SizeStringWidth = XTextWidth(xfs, kSizeString, static_cast<int>(strlen(kSizeString)));
+    Scr.SizeStringWidth = TextWidth(dpy, xfs, kSizeString, static_cast<int>(strlen(kSizeString)));
     const int w = Scr.SizeStringWidth + 10;
     const int h = Scr.StdFont.Height + 6;
     XMoveResizeWindow(dpy, Scr.GeometryWindow, (Scr.ScreenWidth - w) / 2,
@@ -290,7 +294,7 @@ TRESK_HANDLER(SetMenuFont) {
     XSetWindowBackground(dpy, Scr.GeometryWindow, Scr.StdColors.Back);
   }
   // Any GC still naming the old font keeps it alive in the server.
-  if (old) XFreeFont(dpy, old);
+  FreeTextFont(dpy, old);
 
   MakeMenus();
 }

@@ -22,7 +22,8 @@
 #include "decor/damage.h"
 #include "decor/draw.h"
 #include "decor/frame.h"
-#include "lib/fonts.h"
+#include "lib/text.h"
+#include "lib/utf8logic.h"
 #include "lib/iconfile.h"
 #include "lib/packets.h"
 #include "modules/broadcast.h"
@@ -59,7 +60,7 @@ std::vector<ManagedWindow *> WithTransients(ManagedWindow *t) {
 
 int TextWidth(const char *text) {
   if (!text || !Scr.IconFont.Font) return 0;
-  return XTextWidth(Scr.IconFont.Font, text, static_cast<int>(strlen(text)));
+  return ::TextWidth(dpy, Scr.IconFont.Font, text, static_cast<int>(strlen(text)));
 }
 
 void UnmapIconWindows(const ManagedWindow *t) {
@@ -325,8 +326,8 @@ void DrawIconWindow(ManagedWindow *t) {
   unsigned long gcmask = GCForeground | GCBackground;
   gcv.foreground = fore;
   gcv.background = back;
-  if (Scr.IconFont.Font) {
-    gcv.font = Scr.IconFont.Font->fid;
+  if (Scr.IconFont.Font && Scr.IconFont.Font->Core) {
+    gcv.font = Scr.IconFont.Font->Core->fid;
     gcmask |= GCFont;
   }
   XChangeGC(dpy, Scr.ScratchGC3, gcmask, &gcv);
@@ -359,9 +360,9 @@ void DrawIconWindow(ManagedWindow *t) {
 
   if (t->IconLabelWindow != None) {
     const char *name = t->IconName ? t->IconName : "";
-    XDrawString(dpy, t->IconLabelWindow, Scr.ScratchGC3,
-                IconTextX(t->IconLabelWidth, t->IconTextWidth), Scr.IconFont.Ascent + 3, name,
-                static_cast<int>(strlen(name)));
+    DrawText(dpy, t->IconLabelWindow, Scr.ScratchGC3, Scr.IconFont.Font,
+             IconTextX(t->IconLabelWidth, t->IconTextWidth), Scr.IconFont.Ascent + 3, name,
+             static_cast<int>(Utf8Prefix(name, strlen(name), kMaxDrawnBytes)));
     RelieveWindow(t, t->IconLabelWindow, 0, 0, t->IconLabelWidth, label_height, relief, shadow,
                   15);
   }
@@ -531,21 +532,21 @@ void SetMapStateProp(ManagedWindow *t, int state) {
 TRESK_HANDLER(LoadIconFont) {
   char *word = nullptr;
   if (action) GetNextToken(action, &word);
-  XFontStruct *font = GetFontOrFixed(dpy, word ? word : "fixed");
+  TextFont *font = LoadTextFont(dpy, word ? word : "fixed");
   if (!font) {
     tresk_msg(ERR, "LoadIconFont", "Couldn't load font '%s' or 'fixed'\n", word ? word : "");
     free(word);
     return;
   }
-  XFontStruct *old = Scr.IconFont.Font;
+  TextFont *old = Scr.IconFont.Font;
   Scr.IconFont.Font = font;
-  Scr.IconFont.Height = font->ascent + font->descent;
-  Scr.IconFont.Ascent = font->ascent;
+  Scr.IconFont.Height = TextHeight(font);
+  Scr.IconFont.Ascent = font->Ascent;
   for (ManagedWindow *t = Scr.WindowList.Next; t; t = t->Next) {
     RedoIconName(t);
     if (t->Flags & WF_ICONIFIED) DrawIconWindow(t);
   }
   // Every label has been drawn with the new font; the old one is not used again.
-  if (old) XFreeFont(dpy, old);
+  FreeTextFont(dpy, old);
   free(word);
 }

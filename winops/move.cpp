@@ -17,6 +17,7 @@
 #include "core/monitors.h"
 #include "decor/draw.h"
 #include "decor/frame.h"
+#include "lib/text.h"
 #include "lib/packets.h"
 #include "menus/interact.h"
 #include "modules/broadcast.h"
@@ -49,10 +50,9 @@ void PlaceIconWindows(ManagedWindow *t, int x, int y) {
 // Draws text centred in the geometry window's text area.
 void DrawGeometryText(const std::string &text, int count) {
   if (Scr.StdFont.Font == nullptr || Scr.NormalGC == nullptr) return;
-  XSetFont(dpy, Scr.NormalGC, Scr.StdFont.Font->fid);
-  const int width = XTextWidth(Scr.StdFont.Font, text.c_str(), static_cast<int>(text.size()));
-  XDrawString(dpy, Scr.GeometryWindow, Scr.NormalGC, (Scr.SizeStringWidth - (width - 10)) / 2,
-              Scr.StdFont.Ascent + 3, text.c_str(), count);
+  const int width = TextWidth(dpy, Scr.StdFont.Font, text.c_str(), static_cast<int>(text.size()));
+  DrawText(dpy, Scr.GeometryWindow, Scr.NormalGC, Scr.StdFont.Font,
+           (Scr.SizeStringWidth - (width - 10)) / 2, Scr.StdFont.Ascent + 3, text.c_str(), count);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "core/monitors.h"
 #include "decor/draw.h"
 #include "decor/frame.h"
+#include "lib/text.h"
 #include "menus/interact.h"
 #include "virtual/paging.h"
 #include "winops/grab.h"
@@ -170,14 +171,13 @@ void DisplaySize(ManagedWindow *t, int width, int height, bool Init) {
       SizeText(SizeLimitsFromHints(t->SizeHints), t->BorderWidth, t->TitleHeight, width, height);
   ClearGeometryWindow(t, Init);
   if (Scr.StdFont.Font == nullptr || Scr.NormalGC == nullptr) return;
-  XSetFont(dpy, Scr.NormalGC, Scr.StdFont.Font->fid);
   const int text_width =
-      XTextWidth(Scr.StdFont.Font, text.c_str(), static_cast<int>(text.size()));
+      TextWidth(dpy, Scr.StdFont.Font, text.c_str(), static_cast<int>(text.size()));
   // Sizes of more than four digits do not fit: the first 13 characters are shown.
   const int count = text.size() < 13 ? static_cast<int>(text.size()) : 13;
-  XDrawString(dpy, Scr.GeometryWindow, Scr.NormalGC,
-              (Scr.SizeStringWidth - (text_width - 10)) / 2, Scr.StdFont.Ascent + 3, text.c_str(),
-              count);
+  DrawText(dpy, Scr.GeometryWindow, Scr.NormalGC, Scr.StdFont.Font,
+           (Scr.SizeStringWidth - (text_width - 10)) / 2, Scr.StdFont.Ascent + 3, text.c_str(),
+           count);
 }
 
 void DoResize(int x_root, int y_root, ManagedWindow *t) {

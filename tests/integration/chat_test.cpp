@@ -380,7 +380,7 @@ Atom ServeSelection(Display* dpy, Window owner, const std::string& text, Window*
   const XSelectionRequestEvent& r = ev.xselectionrequest;
   *requestor = r.requestor;
   *target = r.target;
-  XChangeProperty(dpy, r.requestor, r.property, XA_STRING, 8, PropModeReplace,
+  XChangeProperty(dpy, r.requestor, r.property, r.target, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
   XEvent notify{};
   notify.xselection.type = SelectionNotify;
@@ -656,11 +656,78 @@ TEST_F(ChatDirect, PasteFromPrimaryJoinsLinesWithCarriageReturn) {
   ASSERT_NE(property, None);
   EXPECT_EQ(client_->AtomName(property), "VT_SELECTION");
   EXPECT_EQ(requestor, win_);
-  EXPECT_EQ(target, XA_STRING);
+  EXPECT_EQ(client_->AtomName(target), "UTF8_STRING");
   EXPECT_TRUE(WaitFor(dpy, [&] { return !client_->StringProperty(win_, "VT_SELECTION"); }, kWaitTimeout,
                       "TreskChat to delete VT_SELECTION after reading it"));
   TypeKey(dpy, XK_Return);
   EXPECT_EQ(pipe_->NextText(), "Echo first\rsecond");
+}
+
+// An owner that has only Latin-1 STRING refuses UTF8_STRING: TreskChat asks
+// again for STRING and turns the Latin-1 text into UTF-8; a UTF-8 selection
+// arrives as it is.
+TEST_F(ChatDirect, PasteOfLatin1AndUtf8SelectionsGivesUtf8) {
+  StartChat();
+  Display* dpy = client_->Dpy();
+  Window owner = client_->Create();
+  XSetSelectionOwner(dpy, XA_PRIMARY, owner, CurrentTime);
+  TypeText(dpy, "Echo ");
+  MiddleClick();
+  XEvent ev;
+  ASSERT_TRUE(WaitForEvent(
+      dpy, [&](const XEvent& e) { return e.type == SelectionRequest && e.xselectionrequest.owner == owner; },
+      kWaitTimeout, "the first SelectionRequest", &ev));
+  ASSERT_EQ(client_->AtomName(ev.xselectionrequest.target), "UTF8_STRING");
+  XEvent refuse{};
+  refuse.xselection.type = SelectionNotify;
+  refuse.xselection.requestor = ev.xselectionrequest.requestor;
+  refuse.xselection.selection = ev.xselectionrequest.selection;
+  refuse.xselection.target = ev.xselectionrequest.target;
+  refuse.xselection.property = None;
+  refuse.xselection.time = ev.xselectionrequest.time;
+  XSendEvent(dpy, refuse.xselection.requestor, False, 0, &refuse);
+  XSync(dpy, False);
+  Window requestor = None;
+  Atom target = None;
+  ASSERT_NE(ServeSelection(dpy, owner, "caf\xE9 ", &requestor, &target), None);
+  EXPECT_EQ(target, XA_STRING) << "asked again as STRING";
+  MiddleClick();
+  ASSERT_NE(ServeSelection(dpy, owner, "\xC5\xBDlu\xC5\xA5", &requestor, &target), None);
+  EXPECT_EQ(client_->AtomName(target), "UTF8_STRING");
+  ASSERT_TRUE(WaitFor(dpy, [&] { return !client_->StringProperty(win_, "VT_SELECTION"); }, kWaitTimeout,
+                      "TreskChat to read the second paste"));
+  TypeKey(dpy, XK_Return);
+  EXPECT_EQ(pipe_->NextText(), "Echo caf\xC3\xA9 \xC5\xBDlu\xC5\xA5");
+}
+
+// Keys of other scripts type UTF-8: two spare key codes made Greek alpha and
+// Czech c-caron before TreskChat reads the keyboard map.
+TEST_F(ChatDirect, TypedKeysOfOtherScriptsGiveUtf8) {
+  Display* dpy = client_->Dpy();
+  int min = 0, max = 0;
+  XDisplayKeycodes(dpy, &min, &max);
+  int per = 0;
+  KeySym* map = XGetKeyboardMapping(dpy, static_cast<KeyCode>(min), max - min + 1, &per);
+  std::vector<int> spare;
+  for (int code = max; code >= min && spare.size() < 2; code--) {
+    bool empty = true;
+    for (int i = 0; i < per; i++) empty = empty && map[(code - min) * per + i] == NoSymbol;
+    if (empty) spare.push_back(code);
+  }
+  XFree(map);
+  ASSERT_EQ(spare.size(), 2u) << "two unused key codes";
+  KeySym alpha = XK_Greek_alpha, ccaron = XK_ccaron;
+  XChangeKeyboardMapping(dpy, spare[0], 1, &alpha, 1);
+  XChangeKeyboardMapping(dpy, spare[1], 1, &ccaron, 1);
+  XSync(dpy, False);
+  StartChat();
+  TypeText(dpy, "Echo ");
+  TypeKey(dpy, XK_Greek_alpha);
+  TypeKey(dpy, XK_ccaron);
+  TypeKey(dpy, XK_BackSpace);
+  TypeKey(dpy, XK_ccaron);
+  TypeKey(dpy, XK_Return);
+  EXPECT_EQ(pipe_->NextText(), "Echo \xCE\xB1\xC4\x8D") << "BackSpace takes the whole c-caron";
 }
 
 TEST_F(ChatDirect, PasteFromCutBufferWhenNobodyOwnsPrimary) {
