@@ -153,6 +153,12 @@ XRenderColor PixelColor(Display *dpy, int screen, unsigned long pixel) {
 
 void DrawXft(Display *dpy, Drawable d, const TextFont *font, unsigned long pixel, int x, int y,
              const char *s, int len) {
+  // Glyph positions are 16-bit on the wire: characters past 32767 would wrap
+  // round and land on the start of the text.
+  const int advance = font->Xft->max_advance_width > 0 ? font->Xft->max_advance_width : 1;
+  const int room = 32767 - (x > 0 ? x : 0);
+  if (room <= 0) return;
+  len = static_cast<int>(Utf8PrefixChars(s, static_cast<size_t>(len), static_cast<size_t>(room / advance)));
   XftDraw *draw = XftDrawCreate(dpy, d, DefaultVisual(dpy, font->Screen),
                                 DefaultColormap(dpy, font->Screen));
   if (draw == nullptr) return;

@@ -102,6 +102,12 @@ size_t Utf8Prefix(const char *s, size_t len, size_t max_bytes) {
   return n;
 }
 
+size_t Utf8PrefixChars(const char *s, size_t len, size_t max_chars) {
+  size_t pos = 0;
+  for (size_t n = 0; n < max_chars && pos < len; n++) pos += Utf8CharLength(s, len, pos);
+  return pos;
+}
+
 size_t Utf8CharLength(const char *s, size_t len, size_t pos) {
   if (pos >= len) return 0;
   size_t bad = 1;

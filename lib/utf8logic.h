@@ -29,6 +29,9 @@ std::string Latin1ToUtf8(std::string_view bytes, size_t max_bytes = kMaxNameByte
 // back over).
 size_t Utf8Prefix(const char *s, size_t len, size_t max_bytes);
 
+// The length of the prefix of s[0..len) holding at most max_chars characters.
+size_t Utf8PrefixChars(const char *s, size_t len, size_t max_chars);
+
 // The length in bytes of the character starting at s[pos] (1 for a byte that
 // starts no valid character, 0 at the end).
 size_t Utf8CharLength(const char *s, size_t len, size_t pos);

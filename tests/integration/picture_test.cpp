@@ -2,16 +2,16 @@
 // Xvfb: XPM and X bitmap files load with their sizes, depths and masks; two
 // holders share one cached picture and the second DestroyPicture frees its
 // pixmaps; PixmapPath wins over IconPath; files that are no image (an XPM
-// with an unknown colour, text, an absent name) give none; GetFontOrFixed
-// falls back to "fixed" with its warning.
+// with an unknown colour, text, an absent name) give none; LoadTextFont
+// falls back to "fixed" with its warning, for core and xft: names.
 #include <gtest/gtest.h>
 // Xlib after gtest: Xlib's None and Bool macros break gtest's headers.
 #include <X11/Xlib.h>
 
 #include <string>
 
-#include "lib/fonts.h"
 #include "lib/picture.h"
+#include "lib/text.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/wait.h"
 #include "tests/support/xserver.h"
@@ -181,19 +181,22 @@ TEST_F(PictureTest, FilesThatAreNoImageGiveNone) {
 
 TEST_F(PictureTest, FontFallsBackToFixed) {
   testing::internal::CaptureStderr();
-  XFontStruct *fixed = GetFontOrFixed(dpy_, "fixed");
+  TextFont *fixed = LoadTextFont(dpy_, "fixed");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   ASSERT_NE(fixed, nullptr) << "the font 'fixed' (xfonts-base) is missing";
 
-  testing::internal::CaptureStderr();
-  XFontStruct *fallback = GetFontOrFixed(dpy_, "-no-such-font-*");
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "[GetFontOrFixed]: WARNING -- can't get font -no-such-font-*, trying 'fixed'\n");
-  ASSERT_NE(fallback, nullptr);
-  EXPECT_EQ(fallback->ascent, fixed->ascent);
-  EXPECT_EQ(fallback->descent, fixed->descent);
-  XFreeFont(dpy_, fixed);
-  XFreeFont(dpy_, fallback);
+  for (const char *missing : {"-no-such-font-*", "xft:No Such Family:size=12"}) {
+    testing::internal::CaptureStderr();
+    TextFont *fallback = LoadTextFont(dpy_, missing);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, std::string("[GetFontOrFixed]: WARNING -- can't get font ") + missing + ", trying 'fixed'\n");
+    ASSERT_NE(fallback, nullptr);
+    ASSERT_NE(fallback->Core, nullptr) << missing << ": the core font 'fixed'";
+    EXPECT_EQ(fallback->Ascent, fixed->Ascent);
+    EXPECT_EQ(fallback->Descent, fixed->Descent);
+    FreeTextFont(dpy_, fallback);
+  }
+  FreeTextFont(dpy_, fixed);
 }
 
 }  // namespace

@@ -79,6 +79,9 @@ TEST(Utf8Boundaries, StepsOverWholeCharacters) {
   EXPECT_EQ(Utf8PreviousChar(s.data(), 6), 3u);
   EXPECT_EQ(Utf8PreviousChar(s.data(), 3), 1u);
   EXPECT_EQ(Utf8PreviousChar(s.data(), 1), 0u);
+  EXPECT_EQ(Utf8PrefixChars(s.data(), s.size(), 2), 3u);
+  EXPECT_EQ(Utf8PrefixChars(s.data(), s.size(), 3), 6u);
+  EXPECT_EQ(Utf8PrefixChars(s.data(), s.size(), 99), s.size());
   EXPECT_TRUE(IsAscii("plain", 5));
   EXPECT_FALSE(IsAscii(s.data(), s.size()));
 }
