@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "commands/styles.h"
 #include "lib/safemalloc.h"
 
 void ApplyMwmHints(ManagedWindow *t, const std::vector<long> *property) {
@@ -34,8 +35,10 @@ void ApplyOlHints(ManagedWindow *t, const std::vector<long> *attr, const std::ve
   t->OlHints = DecodeOlHints(attr, add, del, atoms);
 }
 
-void SelectDecor(ManagedWindow *t, uint32_t style_flags, int border_width, int handle_width) {
-  if (!t) return;
+namespace {
+
+DecorInput DecorInputFor(const ManagedWindow *t, uint32_t style_flags, int border_width,
+                         int handle_width) {
   DecorInput in{};
   in.StyleFlags = style_flags;
   in.StyleBorderWidth = border_width;
@@ -53,7 +56,14 @@ void SelectDecor(ManagedWindow *t, uint32_t style_flags, int border_width, int h
   in.ScrTitleHeight = Scr.TitleHeight;
   in.ScrLeftButtonCount = Scr.LeftButtonCount;
   in.ScrRightButtonCount = Scr.RightButtonCount;
-  const DecorResult r = DecideDecor(in);
+  return in;
+}
+
+}  // namespace
+
+void SelectDecor(ManagedWindow *t, uint32_t style_flags, int border_width, int handle_width) {
+  if (!t) return;
+  const DecorResult r = DecideDecor(DecorInputFor(t, style_flags, border_width, handle_width));
 
   t->AllowedFunctions = r.AllowedFunctions;
   for (int i = 0; i < 5; i++) {
@@ -67,6 +77,17 @@ void SelectDecor(ManagedWindow *t, uint32_t style_flags, int border_width, int h
   t->TitleHeight = r.TitleHeight;
   t->FrameBorder = r.FrameBorder;
   t->Flags = r.WindowFlags;
+}
+
+DecorResult ShapedClientDecor(const ManagedWindow *t) {
+  int border_width = 0, handle_width = 0;
+  XClassHint classhint{t->ResName, t->ResClass};
+  const uint32_t style =
+      LookInList(Scr.Styles, t->StyleName, &classhint, nullptr, nullptr, nullptr, &border_width,
+                 &handle_width, nullptr, nullptr, nullptr, nullptr);
+  DecorInput in = DecorInputFor(t, style, border_width, handle_width);
+  in.Shaped = true;
+  return DecideDecor(in);
 }
 
 int check_allowed_function2(int code, const ManagedWindow *t) {

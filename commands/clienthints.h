@@ -24,6 +24,11 @@ void ApplyOlHints(ManagedWindow *t, const std::vector<long> *attr, const std::ve
 // the style's border and handle widths and the hints read before.
 void SelectDecor(ManagedWindow *t, uint32_t style_flags, int border_width, int handle_width);
 
+// The decorations capture gives t as a shaped client, from its style as it
+// is now and the hints read before: what a client that became shaped after
+// capture must get so that a restart changes nothing.
+DecorResult ShapedClientDecor(const ManagedWindow *t);
+
 // 1 when the window command code may act on t, 0 when t's hints refuse it
 // (the command then rings the bell).
 int check_allowed_function2(int code, const ManagedWindow *t);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "commands/clienthints.h"
 #include "commands/functions.h"
 #include "core/capture.h"
 #include "core/colormaps.h"
@@ -487,8 +488,15 @@ void HandleShapeNotify() {
   if (!ShapesSupported || !Tmp_win) return;
   const auto *sev = reinterpret_cast<const XShapeEvent *>(&Event);
   if (sev->kind != ShapeBounding || sev->window != Tmp_win->ClientWindow) return;
-  Tmp_win->ShapedClient = sev->shaped;
-  SetShape(Tmp_win, Tmp_win->FrameWidth);
+  ManagedWindow *t = Tmp_win;
+  t->ShapedClient = sev->shaped;
+  // A client that becomes shaped after capture (xlogo -shape sets its shape
+  // once mapped) gets what a shaped client gets at capture: no handles.
+  if (sev->shaped && (t->Flags & WF_BORDER)) {
+    const DecorResult decor = ShapedClientDecor(t);
+    if (!(decor.WindowFlags & WF_BORDER)) DropHandles(t, decor.BorderWidth, decor.CornerSize);
+  }
+  SetShape(t, t->FrameWidth);
 }
 
 void HandleVisibilityNotify() {

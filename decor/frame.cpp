@@ -1,15 +1,18 @@
-// frame.cpp: SetupFrame, SetShape and the synthetic ConfigureNotify. The
-// rectangles come from ComputeFrameLayout (decor/layout.cpp); this file only
-// applies them to the X windows.
+// frame.cpp: SetupFrame, SetShape, DropHandles and the synthetic
+// ConfigureNotify. The rectangles come from ComputeFrameLayout
+// (decor/layout.cpp); this file only applies them to the X windows.
 #include "decor/frame.h"
 
 #include <X11/extensions/shape.h>
+
+#include <initializer_list>
 
 #include "core/globals.h"
 #include "decor/layout.h"
 #include "lib/packets.h"
 #include "lib/picture.h"
 #include "modules/broadcast.h"
+#include "winops/placement.h"
 
 namespace {
 
@@ -142,4 +145,37 @@ void SetShape(ManagedWindow *t, int w) {
     XShapeCombineRectangles(dpy, t->FrameWindow, ShapeBounding, 0, 0, &rect, 1, ShapeUnion,
                             Unsorted);
   }
+}
+
+void DropHandles(ManagedWindow *t, int border_width, int corner_size) {
+  if (!t || !(t->Flags & WF_BORDER)) return;
+  for (int i = 0; i < 4; i++) {
+    for (Window *w : {&t->SideWindows[i], &t->CornerWindows[i]}) {
+      if (*w == None) continue;
+      XDeleteContext(dpy, *w, TreskContext);
+      XDestroyWindow(dpy, *w);
+      *w = None;
+    }
+  }
+  const int d = t->BorderWidth - border_width;
+  t->Flags &= ~WF_BORDER;
+  t->BorderWidth = border_width;
+  t->CornerSize = corner_size;
+  // A release puts the client at the frame's position plus these offsets; a
+  // capture puts the frame there, less twice the border for a gravity on the
+  // far side. The frame moves in by d and keeps the client in place.
+  int gx, gy;
+  GetGravityOffsets(t, &gx, &gy);
+  if (gx > 0) t->GravityDX -= 2 * d;
+  if (gy > 0) t->GravityDY -= 2 * d;
+  if (t->Flags & WF_MAXIMIZED) {
+    t->SavedX += d;
+    t->SavedY += d;
+    t->SavedWidth -= 2 * d;
+    t->SavedHeight -= 2 * d;
+  }
+  const int x = t->FrameX + d, y = t->FrameY + d;
+  const int w = t->FrameWidth - 2 * d, h = t->FrameHeight - 2 * d;
+  t->FrameWidth = t->FrameHeight = 0;  // every piece is laid out again
+  SetupFrame(t, x, y, w, h, false);
 }

@@ -17,6 +17,13 @@ void SetupFrame(ManagedWindow *t, int x, int y, int w, int h, bool sendEvent);
 // (the title bar stays whole). Only with the SHAPE extension.
 void SetShape(ManagedWindow *t, int w);
 
+// Takes t's handles away (a client that became shaped after capture gets no
+// handles, as at capture): the side and corner windows go, the border becomes
+// border_width and the corners corner_size, and the frame shrinks around the
+// client, which keeps its place and size. The gravity offsets follow, so that
+// a release (and a restart) puts the client where a capture finds it again.
+void DropHandles(ManagedWindow *t, int border_width, int corner_size);
+
 // Sends t's client the synthetic ConfigureNotify for frame rectangle
 // (x, y, w, h): the client's position on the root and its size.
 void SendConfigureNotify(ManagedWindow *t, int x, int y, int w, int h);

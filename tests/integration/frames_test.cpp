@@ -702,6 +702,79 @@ TEST_F(FramesTest, ShapedClientGetsShapedFrameWithoutHandles) {
       kWaitTimeout, "the frame of xlogo -shape shaped"));
 }
 
+// A client that takes its shape after it was framed: a test client shaping its
+// window, and xlogo -shape, which sets its shape just after it maps.
+struct LateShapeCase {
+  const char *name;
+  bool xlogo;
+  int gravity;     // the test client's win_gravity
+  int cx, cy;      // where the client is framed at 500, 300 with handles
+};
+
+class ShapedAfterCapture : public FramesTest, public ::testing::WithParamInterface<LateShapeCase> {};
+
+TEST_P(ShapedAfterCapture, LosesItsHandlesInPlaceAndARestartChangesNothing) {
+  const LateShapeCase &c = GetParam();
+  StartManager(Config());
+  std::optional<Program> xlogo;
+  Window w = None;
+  if (c.xlogo) {
+    xlogo.emplace(server().Display(), std::vector<std::string>{"xlogo", "-shape", "-geometry", "120x120+500+300"});
+    w = WaitForClass("XLogo");
+  } else {
+    WindowSpec s = At(500, 300);
+    s.width = s.height = 120;
+    s.normal_hints->width = s.normal_hints->height = 120;
+    s.normal_hints->flags |= PWinGravity;
+    s.normal_hints->win_gravity = c.gravity;
+    w = client().CreateMapped(s);
+  }
+  ASSERT_NE(None, w);
+  Window frame = WaitFramed(w, c.name);
+  ASSERT_NE(None, frame);
+  if (!c.xlogo) {
+    XRectangle rect{0, 0, 50, 50};
+    XShapeCombineRectangles(D(), w, ShapeBounding, 0, 0, &rect, 1, ShapeSet, Unsorted);
+    client().Sync();
+  }
+  const int cx = c.cx, cy = c.cy;
+  auto no_handles = [&] {
+    Window f = FrameOf(w);
+    return f != None && Decorations(f, client().Parent(w)).size() == 5;
+  };
+  ASSERT_TRUE(WaitFor(D(), no_handles, kWaitTimeout, "the frame with a title and four buttons only"));
+  const RootRect client_at = *client().RootGeometry(w);
+  EXPECT_EQ(cx, client_at.x) << "the client keeps its place";
+  EXPECT_EQ(cy, client_at.y);
+  EXPECT_EQ(120u, client_at.width) << "and its size";
+  const RootRect frame_at = *client().RootGeometry(frame);
+  EXPECT_EQ((RootRect{cx - 1, cy - 1 - kTitle, 122, 122 + kTitle, 0}), frame_at)
+      << "a border of 1 and the title around the client";
+  const std::multiset<Rect> decorations = Decorations(frame, client().Parent(w));
+  for (const Rect &r : decorations) EXPECT_GE(r.y, 0) << "a handle is left: " << r;
+
+  const Window park = wm().FocusPark();
+  wm().Signal(SIGUSR1);
+  ASSERT_TRUE(WaitFor(D(), [&] { return !client().Exists(park); }, kWaitTimeout, "the instance before the restart to go"));
+  ASSERT_TRUE(wm().WaitReady());
+  ASSERT_TRUE(WaitFor(D(), [&] { return FrameOf(w) != None && client().Viewable(w); }, kWaitTimeout,
+                      "the client framed again after the restart"));
+  ASSERT_TRUE(WaitFor(D(), no_handles, kWaitTimeout, "the new frame without handles"));
+  EXPECT_EQ(client_at, *client().RootGeometry(w)) << "the restart leaves the client where it was";
+  EXPECT_EQ(frame_at, *client().RootGeometry(FrameOf(w))) << "and its frame";
+  EXPECT_EQ(decorations, Decorations(FrameOf(w), client().Parent(w)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShapedAfterCapture,
+                         ::testing::Values(
+                             // The client 7 pixels and the title in from 500, 300.
+                             LateShapeCase{"TestClient", false, NorthWestGravity, 500 + kBorder, 300 + kBorder + kTitle},
+                             LateShapeCase{"Xlogo", true, NorthWestGravity, 500 + kBorder, 300 + kBorder + kTitle},
+                             // A gravity on the far side: the frame goes up and left by its decoration.
+                             LateShapeCase{"SouthEastGravity", false, SouthEastGravity, 500 - kBorder,
+                                           300 - kBorder}),
+                         tresk_test::CaseName());
+
 TEST_F(FramesTest, TransientGetsTitleAndHandles) {
   StartManager(Config());
   WindowSpec main_spec = At(10, 10);
