@@ -5,6 +5,7 @@
 #   ./test.sh              the normal build
 #   ./test.sh --sanitize   a separate AddressSanitizer/UBSan build (build-sanitize/)
 #   extra arguments after "--" go to ctest, e.g. ./test.sh -- -R Startup
+#   TRESK_WERROR=ON ./test.sh   compiler warnings are errors (as in CI)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,7 +15,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --sanitize) sanitize=1 ;;
     --) shift; ctest_args=("$@"); break ;;
-    -h|--help) sed -n '2,7p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,8p' "$0"; exit 0 ;;
     *) echo "test.sh: unknown argument: $1" >&2; exit 2 ;;
   esac
   shift
@@ -43,6 +44,9 @@ else
   build_dir="${BUILD_DIR:-build}"
   config_args=(-DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}")
 fi
+
+# CI sets TRESK_WERROR=ON: a compiler warning fails the build there.
+config_args+=(-DTRESK_WERROR="${TRESK_WERROR:-OFF}")
 
 generator=()
 if [ ! -f "$build_dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/integration/frame_pieces.h"
+#include "tests/support/frame_pieces.h"
 #include "tests/support/probe.h"
 #include "tests/support/wm_fixture.h"
 
@@ -24,12 +24,9 @@ namespace {
 class BindingsTest : public WmTest {
  protected:
   void Start(const std::string& config) {
-    ManagerOptions o;
     // No menu pops up from a stray root click; windows take the focus from
     // the pointer, so that clicks on decorations are not focus clicks.
-    o.config = "Mouse 1 R N -\nStyle \"*\" MouseFocus\n" + config;
-    o.probe = &probe_;
-    StartManager(std::move(o));
+    StartManager("Mouse 1 R N -\nStyle \"*\" MouseFocus\n" + config, probe_);
     RequireXTest(client().Dpy());
   }
 
@@ -56,11 +53,6 @@ class BindingsTest : public WmTest {
     for (auto it = mods.rbegin(); it != mods.rend(); ++it) ReleaseKey(client().Dpy(), *it);
   }
 
-  Window MappedFramed(WindowSpec wspec = Placed()) {
-    Window w = client().CreateMapped(wspec);
-    EXPECT_TRUE(WaitFramed(client(), w));
-    return w;
-  }
 
   // Caps Lock on (or off again): a tap of the lock key toggles it.
   void ToggleCapsLock() { TypeKey(client().Dpy(), XK_Caps_Lock); }
@@ -86,7 +78,7 @@ constexpr char kContextBindings[] =
 
 TEST_F(BindingsTest, MouseBindingRunsInItsContextOnly) {
   Start(kContextBindings);
-  Window w = MappedFramed(Placed(200, 150, 300, 200));
+  Window w = MapFramed(Placed(200, 150, 300, 200));
   FramePieces p = PiecesOf(client(), w);
   ASSERT_NE(p.title, None) << "the frame has a title bar";
   ASSERT_FALSE(p.left.empty()) << "the binding of context 1 shows the first left button";
@@ -122,7 +114,7 @@ TEST_F(BindingsTest, MouseBindingRunsInItsContextOnly) {
 
 TEST_F(BindingsTest, WrongButtonOrModifiersRunNothing) {
   Start(kContextBindings + std::string("Key F5 R N SendToModule * sync\n"));
-  Window w = MappedFramed();
+  Window w = MapFramed(Placed());
   FramePieces p = PiecesOf(client(), w);
   size_t mark = probe_.Mark();
   ClickAt(p.TitleMiddle(), 2);                     // other button
@@ -138,7 +130,7 @@ TEST_F(BindingsTest, WrongButtonOrModifiersRunNothing) {
 
 TEST_F(BindingsTest, AnyButtonAnyModifierOnTheTitle) {
   Start("Mouse 0 T A SendToModule * any\nKey F5 R N SendToModule * sync\n");
-  Window w = MappedFramed();
+  Window w = MapFramed(Placed());
   FramePieces p = PiecesOf(client(), w);
   for (unsigned button : {1u, 2u, 3u}) {
     size_t mark = probe_.Mark();
@@ -166,7 +158,7 @@ TEST_F(BindingsTest, KeyBindingOnTheTitleAndUnboundKeyReachesTheClient) {
   Start("Key F6 T N SendToModule * titlekey\nKey F7 T N SendToModule * never\n");
   WindowSpec wspec = Placed();
   wspec.event_mask |= KeyPressMask;
-  Window w = MappedFramed(wspec);
+  Window w = MapFramed(wspec);
   FramePieces p = PiecesOf(client(), w);
   // Frame context keys are grabbed on the frame, with and without Lock.
   KeyCode f6 = XKeysymToKeycode(client().Dpy(), XK_F6);
@@ -220,7 +212,7 @@ TEST_F(BindingsTest, LaterBindingHidesTheEarlier) {
 
 TEST_F(BindingsTest, TitleButtonBindingsShowTheButtons) {
   Start("Mouse 1 5 N Nop\nMouse 1 4 N Nop\n");
-  Window w = MappedFramed();
+  Window w = MapFramed(Placed());
   FramePieces p = PiecesOf(client(), w);
   EXPECT_EQ(p.left.size(), 3u) << "Mouse 1 5 shows three buttons at the left";
   EXPECT_EQ(p.right.size(), 2u) << "Mouse 1 4 shows two buttons at the right";
@@ -228,7 +220,7 @@ TEST_F(BindingsTest, TitleButtonBindingsShowTheButtons) {
 
 TEST_F(BindingsTest, WindowBindingGrabsOnTheClientWithLock) {
   Start("Mouse 5 W C SendToModule * w5\nMouse 0 W A SendToModule * w0\nMouse 3 T N Nop\n");
-  Window w = MappedFramed();
+  Window w = MapFramed(Placed());
   Display* d = client().Dpy();
   EXPECT_TRUE(ButtonGrabbedByOther(d, w, 5, ControlMask));
   EXPECT_TRUE(ButtonGrabbedByOther(d, w, 5, ControlMask | LockMask));
@@ -276,8 +268,8 @@ TEST_F(BindingsTest, BadLinesReportAndBindNothing) {
 TEST_F(BindingsTest, PlainWindowBindingTakesItsButtonFromTheFocusClick) {
   // Mouse 1 W N clears button 1 from the focus-click grabs; Control does not.
   Start("Style \"*\" ClickToFocus\nMouse 1 W N SendToModule * w1\nMouse 2 W C SendToModule * w2\n");
-  Window a = MappedFramed(Placed(100, 100));
-  Window b = MappedFramed(Placed(500, 100));
+  Window a = MapFramed(Placed(100, 100));
+  Window b = MapFramed(Placed(500, 100));
   ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return client().Focus() == b; }, kWaitTimeout, "B focused when mapped"));
   Display* d = client().Dpy();
   Window frame_a = FrameOf(client(), a);
@@ -347,7 +339,7 @@ std::vector<unsigned long> Pixels(Display* d, Window w) {
 TEST_F(BindingsTest, PressedButtonIsDrawnSunkenWhileItsCommandRuns) {
   // Wait keeps the command running until a window named "ender" is mapped.
   Start("Mouse 1 2 N Wait ender\n");
-  Window w = MappedFramed(Placed(200, 150, 300, 200));
+  Window w = MapFramed(Placed(200, 150, 300, 200));
   FramePieces p = PiecesOf(client(), w);
   ASSERT_FALSE(p.right.empty());
   Window button = p.right[0];

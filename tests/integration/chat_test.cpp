@@ -118,7 +118,7 @@ class FakeManagerEnd {
     }
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    strncpy(addr.sun_path, path, sizeof(addr.sun_path) - 1);
+    snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", path);
     listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(listener_, 1) != 0)
       ADD_FAILURE() << "cannot listen on " << path << ": " << strerror(errno);
@@ -215,26 +215,6 @@ class FakeManagerEnd {
 };
 
 // ---- what the window shows ----------------------------------------------
-
-// A window with WM_CLASS res_class anywhere below w, or None.
-Window FindByClass(Display* dpy, Window w, const std::string& res_class) {
-  XErrorTrap trap(dpy);
-  XClassHint hint{};
-  if (XGetClassHint(dpy, w, &hint)) {
-    bool match = hint.res_class && res_class == hint.res_class;
-    if (hint.res_name) XFree(hint.res_name);
-    if (hint.res_class) XFree(hint.res_class);
-    if (match) return w;
-  }
-  Window root, parent, *kids = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(dpy, w, &root, &parent, &kids, &n)) return None;
-  std::vector<Window> children(kids, kids + n);
-  if (kids) XFree(kids);
-  for (Window c : children)
-    if (Window found = FindByClass(dpy, c, res_class)) return found;
-  return None;
-}
 
 // The font TreskChat ends up with and the geometry that follows from it.
 struct ChatFont {
@@ -816,12 +796,9 @@ class ChatModule : public WmTest {
  protected:
   void Start() {
     RequireXTest(client().Dpy());
-    ManagerOptions o;
     // Smart placement: a window without a position would otherwise wait for
     // the user to place it by hand.
-    o.config = "Style \"TreskChat\" SmartPlacement, Sticky\nModule TreskChat\n";
-    o.probe = &probe_;
-    StartManager(std::move(o));
+    StartManager("Style \"TreskChat\" SmartPlacement, Sticky\nModule TreskChat\n", probe_);
     Display* dpy = client().Dpy();
     ASSERT_TRUE(WaitFor(
         dpy,

@@ -12,17 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/integration/frame_pieces.h"
+#include "tests/support/frame_pieces.h"
 #include "tests/support/probe.h"
 #include "tests/support/wm_fixture.h"
 
 namespace {
 
-std::string Hex(unsigned long w) {
-  char buf[32];
-  snprintf(buf, sizeof(buf), "0x%lx", w);
-  return buf;
-}
 
 class ColormapTest : public WmTest {
  protected:
@@ -32,10 +27,7 @@ class ColormapTest : public WmTest {
   }
 
   void Start(const std::string& config) {
-    ManagerOptions o;
-    o.config = "Mouse 1 R N -\n" + config;
-    o.probe = &probe_;
-    StartManager(std::move(o));
+    StartManager("Mouse 1 R N -\n" + config, probe_);
     RequireXTest(client().Dpy());
     MovePointer(client().Dpy(), 1000, 750);
   }
@@ -172,14 +164,14 @@ TEST_F(ColormapTest, FollowsTheFocusWhenSet) {
   Window b = WithColormap(500, 100, cb);
   MapFramed(a);
   MapFramed(b);
-  ASSERT_TRUE(probe_.Run("!window " + Hex(a) + " Focus 0"));
+  ASSERT_TRUE(probe_.RunOn(a, "Focus 0"));
   EXPECT_TRUE(WaitInstalled(ca, "the focused A's colormap"));
   // Crossings install nothing now.
   FramePieces pb = PiecesOf(client(), b);
   MovePointer(D(), pb.ClientMiddle().x, pb.ClientMiddle().y);
   ASSERT_TRUE(probe_.RoundTrip());
   EXPECT_TRUE(IsInstalled(ca)) << "the pointer in B (click-to-focus, not focused) changes nothing";
-  ASSERT_TRUE(probe_.Run("!window " + Hex(b) + " Focus 0"));
+  ASSERT_TRUE(probe_.RunOn(b, "Focus 0"));
   EXPECT_TRUE(WaitInstalled(cb, "the focused B's colormap"));
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/integration/frame_pieces.h"
+#include "tests/support/frame_pieces.h"
 #include "tests/support/input.h"
 #include "tests/support/casename.h"
 #include "tests/support/probe.h"
@@ -20,32 +20,19 @@
 
 namespace {
 
-std::string Hex(Window w) {
-  char buf[32];
-  snprintf(buf, sizeof(buf), "0x%lx", w);
-  return buf;
-}
 
 class DesksTest : public WmTest {
  protected:
   void Start(const std::string& config = "") {
-    ManagerOptions o;
-    o.config = "Style \"sticky\" Sticky\n" + config;
-    o.probe = &probe_;
-    StartManager(std::move(o));
+    StartManager("Style \"sticky\" Sticky\n" + config, probe_);
   }
 
   Window Mapped(const std::string& name, int x, int y) {
-    WindowSpec wspec = Placed(x, y, 200, 150);
-    wspec.name = name;
-    wspec.wm_class = std::make_pair(name, name);
-    Window w = client().CreateMapped(wspec);
-    EXPECT_TRUE(WaitFramed(client(), w, name));
-    return w;
+    return MapFramed(WithName(Placed(x, y, 200, 150), name), name);
   }
 
   bool Run(const std::string& cmd) { return probe_.Run(cmd); }
-  bool Run(const std::string& cmd, Window w) { return probe_.Run("!window " + Hex(w) + " " + cmd); }
+  bool Run(const std::string& cmd, Window w) { return probe_.RunOn(w, cmd); }
 
   int FrameX(Window w) {
     auto r = client().RootGeometry(FrameOf(client(), w));

@@ -22,17 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/integration/frame_pieces.h"
+#include "tests/support/frame_pieces.h"
 #include "tests/support/probe.h"
 #include "tests/support/wm_fixture.h"
 
 namespace {
 
-std::string Hex(Window w) {
-  std::ostringstream s;
-  s << "0x" << std::hex << w;
-  return s.str();
-}
 
 class FaultsTest : public WmTest {
  protected:
@@ -60,8 +55,8 @@ TEST_F(FaultsTest, SigkilledManagerLeavesEveryClientAliveAndMapped) {
   Window iconic = Mapped(300, 50, "iconic");
   Window elsewhere = Mapped(550, 50, "onother");
   for (Window w : {shown, iconic, elsewhere}) ASSERT_TRUE(WaitFramed(client(), w, "window " + Hex(w)));
-  ASSERT_TRUE(probe_.Run("!window " + Hex(elsewhere) + " WindowsDesk 1"));
-  ASSERT_TRUE(probe_.Run("!window " + Hex(iconic) + " Iconify"));
+  ASSERT_TRUE(probe_.RunOn(elsewhere, "WindowsDesk 1"));
+  ASSERT_TRUE(probe_.RunOn(iconic, "Iconify"));
   ASSERT_TRUE(WaitFor(D(), [&] { return client().WmState(iconic) == IconicState; }, kWaitTimeout,
                       "the second window iconified"));
   ASSERT_FALSE(client().Viewable(iconic));

@@ -15,25 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/integration/frame_pieces.h"
+#include "tests/support/frame_pieces.h"
 #include "tests/support/probe.h"
 #include "tests/support/wm_fixture.h"
 
 namespace {
 
-std::string Hex(Window w) {
-  char buf[32];
-  snprintf(buf, sizeof(buf), "0x%lx", w);
-  return buf;
-}
 
 class FocusTest : public WmTest {
  protected:
   void Start(const std::string& config) {
-    ManagerOptions o;
-    o.config = "Mouse 1 R N -\n" + config;
-    o.probe = &probe_;
-    StartManager(std::move(o));
+    StartManager("Mouse 1 R N -\n" + config, probe_);
     RequireXTest(client().Dpy());
     // Start with the pointer over the empty root.
     MovePointer(client().Dpy(), 1000, 750);
@@ -41,9 +33,7 @@ class FocusTest : public WmTest {
 
   Window Mapped(WindowSpec wspec, const std::string& what = "window") {
     wspec.event_mask |= ButtonPressMask;
-    Window w = client().CreateMapped(wspec);
-    EXPECT_TRUE(WaitFramed(client(), w, what));
-    return w;
+    return MapFramed(wspec, what);
   }
 
   bool WaitFocus(Window w, const std::string& what) {
@@ -287,7 +277,7 @@ TEST_P(CrossingTest, EnteringWindowsAndTheRoot) {
   Window b = Mapped(Placed(500, 100), "B");
   FramePieces pa = PiecesOf(client(), a), pb = PiecesOf(client(), b);
   // Known start: A focused through the command (the pointer is on the root).
-  ASSERT_TRUE(probe_.Run("!window " + Hex(a) + " Focus 0"));
+  ASSERT_TRUE(probe_.RunOn(a, "Focus 0"));
   ASSERT_TRUE(WaitFocus(a, "A focused by Focus 0"));
 
   size_t mark = probe_.Mark();
@@ -297,7 +287,9 @@ TEST_P(CrossingTest, EnteringWindowsAndTheRoot) {
     EXPECT_TRUE(WaitFocusPacket(mark, b));
   }
   MoveTo(pa.ClientMiddle());
-  if (c.focus_on_enter) EXPECT_TRUE(WaitFocus(a, std::string(c.style) + ": entering A focuses it"));
+  if (c.focus_on_enter) {
+    EXPECT_TRUE(WaitFocus(a, std::string(c.style) + ": entering A focuses it"));
+  }
 
   mark = probe_.Mark();
   MoveTo({1000, 750});
@@ -307,8 +299,12 @@ TEST_P(CrossingTest, EnteringWindowsAndTheRoot) {
   }
   // Whatever must not change has had its chance once the manager answered.
   ASSERT_TRUE(probe_.RoundTrip());
-  if (!c.parked_on_root) EXPECT_EQ(client().Focus(), a) << c.style << ": the focus stays on the root";
-  if (!c.focus_on_enter) EXPECT_EQ(client().Focus(), a) << c.style << ": crossings change nothing";
+  if (!c.parked_on_root) {
+    EXPECT_EQ(client().Focus(), a) << c.style << ": the focus stays on the root";
+  }
+  if (!c.focus_on_enter) {
+    EXPECT_EQ(client().Focus(), a) << c.style << ": crossings change nothing";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Policies, CrossingTest,
@@ -322,11 +318,11 @@ TEST_F(FocusTest, FocusCommandWithAndWithoutBringing) {
   Window a = Mapped(Placed(100, 100, 300, 200), "A");
   Window b = Mapped(Placed(200, 150, 300, 200), "B");
   ASSERT_TRUE(WaitOnTop(b, "B on top"));
-  ASSERT_TRUE(probe_.Run("!window " + Hex(a) + " Focus 0"));
+  ASSERT_TRUE(probe_.RunOn(a, "Focus 0"));
   EXPECT_TRUE(WaitFocus(a, "Focus 0 focusing A"));
   EXPECT_TRUE(WaitOnTop(b, "Focus 0 raising nothing"));
-  ASSERT_TRUE(probe_.Run("!window " + Hex(b) + " Focus 0"));
-  ASSERT_TRUE(probe_.Run("!window " + Hex(a) + " Focus"));
+  ASSERT_TRUE(probe_.RunOn(b, "Focus 0"));
+  ASSERT_TRUE(probe_.RunOn(a, "Focus"));
   EXPECT_TRUE(WaitFocus(a, "Focus focusing A"));
   EXPECT_TRUE(WaitOnTop(a, "Focus raising A"));
 }
@@ -337,7 +333,7 @@ TEST_F(FocusTest, FocusRescuesAWindowLyingOffTheScreen) {
   auto frame = client().RootGeometry(FrameOf(client(), a));
   ASSERT_TRUE(frame);
   ASSERT_LT(frame->x + static_cast<int>(frame->width), 0) << "placed wholly off the screen: " << *frame;
-  ASSERT_TRUE(probe_.Run("!window " + Hex(a) + " Focus"));
+  ASSERT_TRUE(probe_.RunOn(a, "Focus"));
   EXPECT_TRUE(WaitFor(
       client().Dpy(),
       [&] {
@@ -352,19 +348,19 @@ TEST_F(FocusTest, WarpToWindowPercentPixelsAndNoWarp) {
   Window a = Mapped(Placed(100, 100, 300, 200), "A");
   Window b = Mapped(Placed(200, 150, 300, 200), "B");
   RootRect f = client().RootGeometry(FrameOf(client(), a)).value();
-  ASSERT_TRUE(probe_.Run("!window " + Hex(a) + " WarpToWindow 50 50"));
+  ASSERT_TRUE(probe_.RunOn(a, "WarpToWindow 50 50"));
   Point p = PointerAt();
   EXPECT_EQ(p.x, f.x + 2 + (static_cast<int>(f.width + 2 * f.border) - 4) * 50 / 100);
   EXPECT_EQ(p.y, f.y + 2 + (static_cast<int>(f.height + 2 * f.border) - 4) * 50 / 100);
   EXPECT_TRUE(WaitOnTop(a, "WarpToWindow raising A"));
 
-  ASSERT_TRUE(probe_.Run("!window " + Hex(a) + " WarpToWindow 10p 10p"));
+  ASSERT_TRUE(probe_.RunOn(a, "WarpToWindow 10p 10p"));
   p = PointerAt();
   EXPECT_EQ(p.x, f.x + 12);
   EXPECT_EQ(p.y, f.y + 12);
 
   MoveTo({1000, 750});
-  ASSERT_TRUE(probe_.Run("!window " + Hex(b) + " WarpToWindow -1 5"));
+  ASSERT_TRUE(probe_.RunOn(b, "WarpToWindow -1 5"));
   p = PointerAt();
   EXPECT_EQ(p.x, 1000) << "a negative value does not warp";
   EXPECT_EQ(p.y, 750);
@@ -380,7 +376,7 @@ TEST_F(FocusTest, WindowOnAnotherDeskIsNotFocusedTheFocusIsParked) {
   Window far = client().CreateMapped(wspec);
   ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return client().Parent(far) != client().Root(); }, kWaitTimeout,
                       "the window of desk 1 framed"));
-  ASSERT_TRUE(probe_.Run("!window " + Hex(far) + " Focus 0"));
+  ASSERT_TRUE(probe_.RunOn(far, "Focus 0"));
   EXPECT_TRUE(WaitFocus(wm().FocusPark(), "the focus parked instead of given to a window of another desk"));
 }
 

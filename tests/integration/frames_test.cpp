@@ -596,10 +596,7 @@ TEST_F(FramesTest, ConfigureRequestsMoveAndResize) {
 
 TEST_F(FramesTest, RenamedClientGetsItsTitleRedrawnAndAnnounced) {
   ProbeModule probe;
-  ManagerOptions o;
-  o.config = Config();
-  o.probe = &probe;
-  StartManager(o);
+  StartManager(Config(), probe);
   WindowSpec s = At(100, 100);
   s.name = "i";
   Window w = client().CreateMapped(s);
@@ -790,10 +787,7 @@ TEST_F(FramesTest, TransientGetsTitleAndHandles) {
 
 TEST_F(FramesTest, TallerWindowFontMakesFramesTallerAndKeepsClients) {
   ProbeModule probe;
-  ManagerOptions o;
-  o.config = Config();
-  o.probe = &probe;
-  StartManager(o);
+  StartManager(Config(), probe);
   WindowSpec s = At(100, 100);
   Window w = client().CreateMapped(s);
   Window frame = WaitFramed(w, "the client");
@@ -808,10 +802,7 @@ TEST_F(FramesTest, TallerWindowFontMakesFramesTallerAndKeepsClients) {
 
 TEST_F(FramesTest, ButtonStyleChangesTheCloseButtonAtItsNextRepaint) {
   ProbeModule probe;
-  ManagerOptions o;
-  o.config = Config();
-  o.probe = &probe;
-  StartManager(o);
+  StartManager(Config(), probe);
   const std::string dir = MakeTempDir("buttonstyle");
   const std::string xpm = dir + "/red.xpm";
   std::string text = "/* XPM */\nstatic char *red[] = {\n\"13 11 2 1\",\n\". c #ff0000\",\n\"  c #0000ff\",\n";
@@ -877,10 +868,7 @@ TEST_F(FramesTest, BadClientsDoNotHurtTheOthers) {
 
 TEST_F(FramesTest, ModulesHearOfCaptureMovesAndDestruction) {
   ProbeModule probe;
-  ManagerOptions o;
-  o.config = Config();
-  o.probe = &probe;
-  StartManager(o);
+  StartManager(Config(), probe);
   size_t mark = probe.Mark();
   WindowSpec s = At(100, 100);
   s.name = "told";

@@ -18,18 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/integration/frame_pieces.h"
+#include "tests/support/frame_pieces.h"
 #include "tests/support/probe.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/wm_fixture.h"
 
 namespace {
 
-std::string Hex(Window w) {
-  char buf[32];
-  snprintf(buf, sizeof(buf), "0x%lx", w);
-  return buf;
-}
 
 class FunctionsTest : public WmTest {
  protected:
@@ -39,10 +34,7 @@ class FunctionsTest : public WmTest {
   }
 
   void Start(const std::string& config) {
-    ManagerOptions o;
-    o.config = config;
-    o.probe = &probe_;
-    StartManager(std::move(o));
+    StartManager(config, probe_);
     RequireXTest(D());
     XTestGrabControl(D(), True);
     XSync(D(), False);
@@ -64,12 +56,7 @@ class FunctionsTest : public WmTest {
   void ClearLog() { WriteFile(LogPath(), ""); }
 
   Window Mapped(const std::string& name, int x, int y, unsigned w = 150, unsigned h = 100) {
-    WindowSpec wspec = Placed(x, y, w, h);
-    wspec.name = name;
-    wspec.wm_class = std::make_pair(name, name);
-    Window win = client().CreateMapped(wspec);
-    EXPECT_TRUE(WaitFramed(client(), win, name));
-    return win;
+    return MapFramed(WithName(Placed(x, y, w, h), name), name);
   }
 
   RootRect FrameRect(Window w) {
@@ -218,10 +205,7 @@ TEST_P(FunctionPatterns, RunTheItemsOfTheResultLetter) {
     config += std::string("+ \"") + static_cast<char>(toupper(letter[0])) + "\" " + Note(letter) + "\n";
   config += "+ \"i\" " + Note("i2") + "\n";
   config += "Mouse 1 R A Function Letters\n";
-  ManagerOptions o;
-  o.config = config;
-  o.probe = &probe_;
-  StartManager(std::move(o));
+  StartManager(config, probe_);
   RequireXTest(D());
   ClearLog();
   MovePointer(D(), 900, 700);
@@ -273,7 +257,7 @@ TEST_F(FunctionsTest, ArgumentsAreGivenAsDollarDigits) {
   ClearLog();
   // $$ is $ after the arguments are put in, so $$w becomes the window id.
   Window a = Mapped("a", 100, 100);
-  ASSERT_TRUE(probe_.Run("!window " + Hex(a) + " Function Win x"));
+  ASSERT_TRUE(probe_.RunOn(a, "Function Win x"));
   EXPECT_TRUE(WaitLog("=x= w=" + Hex(a) + "\n", "the window id through $$w"));
 }
 

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/integration/frame_pieces.h"
+#include "tests/support/frame_pieces.h"
 #include "tests/support/program.h"
 #include "tests/support/probe.h"
 #include "tests/support/tempdir.h"
@@ -40,11 +40,6 @@ namespace {
 constexpr int kCharW = 6;
 constexpr int kLabelH = 19;
 
-std::string Hex(Window w) {
-  char buf[32];
-  snprintf(buf, sizeof(buf), "0x%lx", w);
-  return buf;
-}
 
 // What a PKT_ICONIFY says: client, frame, record, icon x, y, width, height.
 struct IconPacket {
@@ -70,22 +65,16 @@ class IconsTest : public WmTest {
   Display *D() { return client().Dpy(); }
 
   void Start(const std::string &config = "") {
-    ManagerOptions o;
-    o.config = config;
-    o.probe = &probe_;
-    StartManager(std::move(o));
+    StartManager(config, probe_);
   }
 
   Window Mapped(const std::string &name, WindowSpec wspec, const std::string &icon_name = "") {
-    wspec.name = name;
+    wspec = WithName(wspec, name);
     wspec.icon_name = icon_name.empty() ? name : icon_name;
-    wspec.wm_class = std::make_pair(name, name);
-    Window w = client().CreateMapped(wspec);
-    EXPECT_TRUE(WaitFramed(client(), w, name));
-    return w;
+    return MapFramed(wspec, name);
   }
 
-  bool Run(const std::string &cmd, Window w) { return probe_.Run("!window " + Hex(w) + " " + cmd); }
+  bool Run(const std::string &cmd, Window w) { return probe_.RunOn(w, cmd); }
 
   bool WaitState(Window w, long state, const std::string &what) {
     return WaitFor(D(), [&] { return client().WmState(w).value_or(-1) == state; }, kWaitTimeout,
@@ -139,22 +128,10 @@ class IconsTest : public WmTest {
 
   // How many pixels of the rectangle of w have the value.
   int Count(Window w, int x, int y, int width, int height, unsigned long value) {
-    XImage *img = XGetImage(D(), w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                            AllPlanes, ZPixmap);
-    if (!img) return -1;
-    int n = 0;
-    for (int j = 0; j < height; j++)
-      for (int i = 0; i < width; i++)
-        if (XGetPixel(img, i, j) == value) n++;
-    XDestroyImage(img);
-    return n;
+    return client().CountPixels(w, x, y, width, height, value);
   }
 
-  unsigned long Named(const char *name) {
-    XColor c, exact;
-    EXPECT_TRUE(XAllocNamedColor(D(), DefaultColormap(D(), 0), name, &c, &exact)) << name;
-    return c.pixel;
-  }
+  unsigned long Named(const char* name) { return client().NamedPixel(name); }
 
   std::string dir_;
   ProbeModule probe_{"icons"};

@@ -94,21 +94,10 @@ class MenuTest : public WmTest {
 
   // How many pixels of the rectangle have the value.
   int Count(Window w, int x, int y, int width, int height, unsigned long value) {
-    XImage* img = XGetImage(client().Dpy(), w, x, y, width, height, AllPlanes, ZPixmap);
-    if (!img) return -1;
-    int n = 0;
-    for (int j = 0; j < height; j++)
-      for (int i = 0; i < width; i++)
-        if (XGetPixel(img, i, j) == value) n++;
-    XDestroyImage(img);
-    return n;
+    return client().CountPixels(w, x, y, width, height, value);
   }
 
-  unsigned long Named(const char* name) {
-    XColor c, exact;
-    EXPECT_TRUE(XAllocNamedColor(client().Dpy(), DefaultColormap(client().Dpy(), 0), name, &c, &exact));
-    return c.pixel;
-  }
+  unsigned long Named(const char* name) { return client().NamedPixel(name); }
 
   void WaitFile(const std::string& name) {
     WaitFor([&] { return Exists(name); }, kWaitTimeout, "the item's command to create " + File(name));

@@ -130,10 +130,7 @@ TEST_F(ModuleTest, CommandsRunAndAreAnswered) {
 
 TEST_F(ModuleTest, SilentModuleReceivesNothingUntilItSpeaks) {
   ProbeModule a("probe-a"), b("probe-b");
-  ManagerOptions o;
-  o.config = b.ModuleLine() + "\n";
-  o.probe = &a;
-  StartManager(std::move(o));
+  StartManager(b.ModuleLine() + "\n", a);
   ASSERT_TRUE(b.WaitConnected());
   wm().AllowStderr("No such module");
   size_t mark = a.Mark();

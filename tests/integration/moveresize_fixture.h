@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/integration/frame_pieces.h"
+#include "tests/support/frame_pieces.h"
 #include "tests/support/probe.h"
 #include "tests/support/wm_fixture.h"
 
@@ -27,11 +27,6 @@ namespace moveresize {
 constexpr int kBorder = 7;
 constexpr int kTitle = 16;
 
-inline std::string Hex(Window w) {
-  char buf[32];
-  snprintf(buf, sizeof(buf), "0x%lx", w);
-  return buf;
-}
 
 // Title drags move, handle drags resize.
 constexpr const char* kBindings =
@@ -44,10 +39,7 @@ using InteractiveTestBase = WmTest;
 class InteractiveTest : public WmTest {
  protected:
   void Start(const std::string& config) {
-    ManagerOptions o;
-    o.config = std::string(kBindings) + config;
-    o.probe = &probe_;
-    StartManager(std::move(o));
+    StartManager(std::string(kBindings) + config, probe_);
     RequireXTest(D());
     // Our requests (input and queries) go on while the manager holds the
     // server for an outline, as a user's hand and eyes would.
@@ -83,12 +75,6 @@ class InteractiveTest : public WmTest {
   Display* D() { return client().Dpy(); }
 
   // Maps a window and waits for its frame.
-  Window MapFramed(const WindowSpec& wspec, const std::string& what) {
-    Window w = client().CreateMapped(wspec);
-    EXPECT_TRUE(WaitFramed(client(), w, what)) << what;
-    return w;
-  }
-
   RootRect FrameRect(Window w) {
     Window f = FrameOf(client(), w);
     return f == None ? RootRect{} : client().RootGeometry(f).value_or(RootRect{});
@@ -151,7 +137,7 @@ class InteractiveTest : public WmTest {
 
   // Runs cmd as the probe module does, with w as its window.
   bool Run(const std::string& cmd, Window w) {
-    return probe_.Run("!window " + Hex(w) + " " + cmd);
+    return probe_.RunOn(w, cmd);
   }
 
   // The desk word of the last window configuration packet about w.

@@ -128,7 +128,7 @@ TEST_F(ResizeTest, EdgeIsChosenWhereThePointerLeavesTheWindow) {
   const RootRect before = FrameRect(w);
   MovePointer(D(), before.x + 100, before.y + 100);
   // From a module: no handle pressed, nothing happens until the pointer leaves.
-  probe_.Send("!window " + Hex(w) + " Resize");
+  probe_.SendOn(w, "Resize");
   ASSERT_TRUE(WaitInteractive("the resize"));
   MovePointer(D(), before.x + 120, before.y + 90);
   // Out through the top quarter of the left edge: the top-left corner follows.

@@ -13,34 +13,23 @@
 #include <string>
 #include <vector>
 
-#include "tests/integration/frame_pieces.h"
+#include "tests/support/frame_pieces.h"
 #include "tests/support/probe.h"
 #include "tests/support/wm_fixture.h"
 
 namespace {
 
-std::string Hex(Window w) {
-  char buf[32];
-  snprintf(buf, sizeof(buf), "0x%lx", w);
-  return buf;
-}
 
 class StackingTest : public WmTest {
  protected:
   void Start(const std::string& config = "") {
-    ManagerOptions o;
-    o.config = "Mouse 1 R N -\nStyle \"ontop\" StaysOnTop\n" + config;
-    o.probe = &probe_;
-    StartManager(std::move(o));
+    StartManager("Mouse 1 R N -\nStyle \"ontop\" StaysOnTop\n" + config, probe_);
   }
 
   Window Mapped(const std::string& name, int x, int y, Window transient_for = None) {
-    WindowSpec wspec = Placed(x, y, 200, 150);
-    wspec.name = name;
-    wspec.wm_class = std::make_pair(name, name);
+    WindowSpec wspec = WithName(Placed(x, y, 200, 150), name);
     wspec.transient_for = transient_for;
-    Window w = client().CreateMapped(wspec);
-    EXPECT_TRUE(WaitFramed(client(), w, name));
+    Window w = MapFramed(wspec, name);
     names_[w] = name;
     return w;
   }
@@ -64,7 +53,7 @@ class StackingTest : public WmTest {
     return ok;
   }
 
-  bool Run(const std::string& cmd, Window w) { return probe_.Run("!window " + Hex(w) + " " + cmd); }
+  bool Run(const std::string& cmd, Window w) { return probe_.RunOn(w, cmd); }
 
   // The record id of w from its PKT_ADD_WINDOW.
   uint32_t RecordId(Window w) {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/integration/frame_pieces.h"
+#include "tests/support/frame_pieces.h"
 #include "tests/support/probe.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/wm_fixture.h"
@@ -29,11 +29,6 @@
 
 namespace {
 
-std::string Hex(Window w) {
-  char buf[32];
-  snprintf(buf, sizeof(buf), "0x%lx", w);
-  return buf;
-}
 
 // A client of its own process: a window with the given class (and
 // WM_DELETE_WINDOW when asked) on a connection that the manager may kill.
@@ -144,10 +139,7 @@ class WinCmdsTest : public WmTest {
  protected:
   void Start(const std::string& config = "") {
     dir_ = MakeTempDir("wincmds");
-    ManagerOptions o;
-    o.config = config;
-    o.probe = &probe_;
-    StartManager(std::move(o));
+    StartManager(config, probe_);
     RequireXTest(D());
   }
 
@@ -155,14 +147,10 @@ class WinCmdsTest : public WmTest {
 
   Window Mapped(const std::string& name, int x, int y, unsigned w = 200, unsigned h = 150,
                 std::vector<std::string> protocols = {}) {
-    WindowSpec wspec = Placed(x, y, w, h);
-    wspec.name = name;
-    wspec.wm_class = std::make_pair(name, name);
+    WindowSpec wspec = WithName(Placed(x, y, w, h), name);
     wspec.protocols = std::move(protocols);
     wspec.event_mask |= ExposureMask;
-    Window win = client().CreateMapped(wspec);
-    EXPECT_TRUE(WaitFramed(client(), win, name));
-    return win;
+    return MapFramed(wspec, name);
   }
 
   RootRect FrameRect(Window w) { return FrameRectOf(client(), w); }
@@ -170,7 +158,7 @@ class WinCmdsTest : public WmTest {
     return WaitFrameRect(client(), w, want, what);
   }
 
-  bool Run(const std::string& cmd, Window w) { return probe_.Run("!window " + Hex(w) + " " + cmd); }
+  bool Run(const std::string& cmd, Window w) { return probe_.RunOn(w, cmd); }
 
   // Waits for a WM_DELETE_WINDOW message to w on the test's connection.
   bool WaitDeleteMessage(Window w, const std::string& what) {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/integration/frame_pieces.h"
+#include "tests/support/frame_pieces.h"
 #include "tests/support/probe.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/wm_fixture.h"
@@ -29,11 +29,6 @@ constexpr int kEntry = 17;
 constexpr int kTitle = kEntry + 4;
 constexpr int MenuHeight(int entries) { return 2 + kTitle + entries * kEntry + 3; }
 
-std::string Hex(Window w) {
-  char buf[32];
-  snprintf(buf, sizeof(buf), "0x%lx", w);
-  return buf;
-}
 
 struct MenuWin {
   Window w = None;
@@ -61,10 +56,7 @@ class WindowListTest : public WmTest {
   Display *D() { return client().Dpy(); }
 
   void Start(const std::string &config = "") {
-    ManagerOptions o;
-    o.config = std::string(kBindings) + config;
-    o.probe = &probe_;
-    StartManager(std::move(o));
+    StartManager(std::string(kBindings) + config, probe_);
   }
 
   // A window that is managed (WM_STATE normal), wherever its desk is.
@@ -123,15 +115,7 @@ class WindowListTest : public WmTest {
   }
 
   int Count(Window w, int x, int y, int width, int height, unsigned long value) {
-    XImage *img = XGetImage(D(), w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
-                            ZPixmap);
-    if (!img) return -1;
-    int n = 0;
-    for (int j = 0; j < height; j++)
-      for (int i = 0; i < width; i++)
-        if (XGetPixel(img, i, j) == value) n++;
-    XDestroyImage(img);
-    return n;
+    return client().CountPixels(w, x, y, width, height, value);
   }
 
   std::string dir_;
@@ -187,7 +171,7 @@ TEST_F(WindowListTest, ChoosingAnIconifiedWindowDeIconifiesRaisesAndFocusesIt) {
   Start("Style \"other\" WindowListSkip\n");
   Window sleepy = Managed("sleepy", 100, 100);
   Window other = Managed("other", 150, 120);
-  ASSERT_TRUE(probe_.Run("!window " + Hex(sleepy) + " Iconify"));
+  ASSERT_TRUE(probe_.RunOn(sleepy, "Iconify"));
   ASSERT_TRUE(WaitFor(D(), [&] { return client().WmState(sleepy).value_or(-1) == IconicState; }, kWaitTimeout,
                       "sleepy iconified"));
 

@@ -272,3 +272,23 @@ std::set<Window> LiveClientWindows(const std::string& display) {
   auto it = Registry().find(display);
   return it == Registry().end() ? std::set<Window>{} : it->second;
 }
+
+unsigned long Client::NamedPixel(const std::string& name) const {
+  XColor c, exact;
+  EXPECT_TRUE(XAllocNamedColor(dpy_, DefaultColormap(dpy_, DefaultScreen(dpy_)), name.c_str(), &c, &exact))
+      << "colour " << name;
+  return c.pixel;
+}
+
+int Client::CountPixels(Window w, int x, int y, int width, int height, unsigned long value) const {
+  if (width <= 0 || height <= 0) return 0;
+  XImage* img = XGetImage(dpy_, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                          AllPlanes, ZPixmap);
+  if (!img) return -1;
+  int n = 0;
+  for (int j = 0; j < height; j++)
+    for (int i = 0; i < width; i++)
+      if (XGetPixel(img, i, j) == value) n++;
+  XDestroyImage(img);
+  return n;
+}

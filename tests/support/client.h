@@ -12,6 +12,7 @@
 #include <array>
 #include <optional>
 #include <set>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,15 @@ struct RootRect {
   bool operator==(const RootRect&) const = default;
 };
 std::ostream& operator<<(std::ostream& out, const RootRect& r);
+
+
+// An X id as the command language and the probe's "!window" directive write
+// it: "0x" and lower-case hex digits.
+inline std::string Hex(unsigned long id) {
+  char buf[32];
+  snprintf(buf, sizeof(buf), "0x%lx", id);
+  return buf;
+}
 
 class Client {
  public:
@@ -107,6 +117,12 @@ class Client {
   std::optional<std::string> StringProperty(Window w, const std::string& name) const;
   std::optional<std::vector<Atom>> AtomProperty(Window w, const std::string& name) const;
   std::string AtomName(Atom a) const;
+
+  // Pixels. The pixel value of a colour name in the default colormap (the
+  // test fails when the name is unknown); how many pixels of the rectangle of
+  // w have the value (-1 when it cannot be read).
+  unsigned long NamedPixel(const std::string& name) const;
+  int CountPixels(Window w, int x, int y, int width, int height, unsigned long value) const;
 
  private:
   void Connect(const std::string& display);

@@ -2,6 +2,8 @@
 // writes command lines to, and incremental reading of the probe's log.
 #include "tests/support/probe.h"
 
+#include "tests/support/client.h"
+
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -238,4 +240,12 @@ bool ProbeModule::WaitConnected(std::chrono::milliseconds timeout) {
 
 bool ProbeModule::WaitClosed(std::chrono::milliseconds timeout) {
   return WaitForType(0, "PIPE_CLOSED", timeout) >= 0;
+}
+
+bool ProbeModule::RunOn(unsigned long w, const std::string& cmd, std::chrono::milliseconds timeout) {
+  return Run("!window " + Hex(w) + " " + cmd, timeout);
+}
+
+void ProbeModule::SendOn(unsigned long w, const std::string& cmd) {
+  Send("!window " + Hex(w) + " " + cmd);
 }

@@ -64,6 +64,11 @@ class ProbeModule {
   // come in order; the probe counts the commands it sent); true when it came.
   // The first successful one is the manager's readiness signal.
   bool Run(const std::string& cmd, std::chrono::milliseconds timeout = kWaitTimeout);
+  // Run for a command on the client window w (the "!window" directive).
+  bool RunOn(unsigned long w, const std::string& cmd,
+             std::chrono::milliseconds timeout = kWaitTimeout);
+  // Send for a command on the client window w, without waiting for its answer.
+  void SendOn(unsigned long w, const std::string& cmd);
   // After commands whose answers the module may not get (a packet mask that
   // drops PKT_COMMAND_DONE): the next Run waits for the first answer after it.
   void ForgetAnswers() { expected_done_ = -1; }

@@ -8,10 +8,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "tests/support/client.h"
+#include "tests/support/frame_pieces.h"
 #include "tests/support/input.h"
 #include "tests/support/manager.h"
+#include "tests/support/probe.h"
 #include "tests/support/wait.h"
 #include "tests/support/xserver.h"
 
@@ -40,6 +43,30 @@ class WmTest : public ::testing::Test {
   Manager& StartManager(ManagerOptions options) {
     wm_ = std::make_unique<Manager>(*server_, std::move(options));
     return *wm_;
+  }
+
+  // Starts treskvane with config and the probe module; ready once the probe's
+  // first round trip is answered.
+  Manager& StartManager(const std::string& config, ProbeModule& probe) {
+    ManagerOptions o;
+    o.config = config;
+    o.probe = &probe;
+    return StartManager(std::move(o));
+  }
+
+  // wspec with WM_NAME and both halves of WM_CLASS set to name.
+  static WindowSpec WithName(WindowSpec wspec, const std::string& name) {
+    wspec.name = name;
+    wspec.wm_class = std::make_pair(name, name);
+    return wspec;
+  }
+
+  // Creates and maps the window wspec describes and waits until the manager
+  // has framed it; what names it in a failure.
+  Window MapFramed(const WindowSpec& wspec, const std::string& what = "the window") {
+    Window w = client().CreateMapped(wspec);
+    EXPECT_TRUE(WaitFramed(client(), w, what)) << what;
+    return w;
   }
 
   XServer& server() { return *server_; }

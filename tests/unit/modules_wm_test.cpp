@@ -4,6 +4,8 @@
 // list (commands/modconfig.cpp), all through real sockets, without a display.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -61,8 +63,13 @@ class ModuleSlots : public ::testing::Test {
     static bool done = false;
     if (done) return;
     done = true;
-    char templ[] = "/tmp/tresk-wmtest-XXXXXX";
+    static char templ[] = "/tmp/tresk-wmtest-XXXXXX";
     ASSERT_NE(mkdtemp(templ), nullptr);
+    // The socket directory lives inside; all of it goes when the tests end.
+    atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(templ, ignored);
+    });
     setenv("XDG_RUNTIME_DIR", templ, 1);
     initModules();
   }

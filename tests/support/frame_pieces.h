@@ -179,8 +179,8 @@ class SpawnedProgram {
 };
 
 // The first window at most depth levels below w whose WM_CLASS class is
-// res_class, or None.
-inline Window FindByClass(Display* d, Window w, const std::string& res_class, int depth = 3) {
+// res_class, or None, without catching errors (FindByClass catches them).
+inline Window FindByClassBelow(Display* d, Window w, const std::string& res_class, int depth) {
   XClassHint hint{};
   if (XGetClassHint(d, w, &hint)) {
     bool match = hint.res_class && res_class == hint.res_class;
@@ -193,10 +193,18 @@ inline Window FindByClass(Display* d, Window w, const std::string& res_class, in
   unsigned n = 0;
   Window found = None;
   if (XQueryTree(d, w, &root, &parent, &children, &n)) {
-    for (unsigned i = 0; i < n && found == None; i++) found = FindByClass(d, children[i], res_class, depth - 1);
+    for (unsigned i = 0; i < n && found == None; i++)
+      found = FindByClassBelow(d, children[i], res_class, depth - 1);
     if (children) XFree(children);
   }
   return found;
+}
+
+// The first window at most depth levels below w whose WM_CLASS class is
+// res_class, or None. Windows that go away during the walk are passed over.
+inline Window FindByClass(Display* d, Window w, const std::string& res_class, int depth = 3) {
+  XErrorTrap trap(d);
+  return FindByClassBelow(d, w, res_class, depth);
 }
 
 // Whether some other client holds a passive grab of button with exactly
