@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/integration/frame_pieces.h"
+#include "tests/support/frame_pieces.h"
 #include "tests/support/casename.h"
 #include "tests/support/probe.h"
 #include "tests/support/wm_fixture.h"

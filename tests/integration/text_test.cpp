@@ -23,7 +23,7 @@
 
 #include "lib/text.h"
 #include "lib/utf8logic.h"
-#include "tests/integration/frame_pieces.h"
+#include "tests/support/frame_pieces.h"
 #include "tests/support/input.h"
 #include "tests/support/probe.h"
 #include "tests/support/program.h"
