@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/integration/frame_pieces.h"
+#include "tests/support/frame_pieces.h"
 #include "tests/support/casename.h"
 #include "tests/support/client.h"
 #include "tests/support/input.h"
