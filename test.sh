@@ -25,7 +25,7 @@ done
 . ./.ci/packages.sh
 ensure_packages cmake g++ ccache libx11-dev libxext-dev libxpm-dev libxtst-dev \
   libxrandr-dev libxinerama-dev libxcb1-dev libx11-xcb-dev libxcb-shape0-dev libgtest-dev xvfb xfonts-base x11-apps xterm x11-utils xauth \
-  groff-base xserver-xephyr x11-xserver-utils
+  groff-base xserver-xephyr x11-xserver-utils wmctrl xdotool
 # The package test: cpack's dependency list, lintian, desktop-file-validate.
 ensure_packages dpkg-dev lintian desktop-file-utils
 ensure_packages ninja-build || true

@@ -18,6 +18,8 @@ const CommandEntry func_config[] = {
     {"DefaultColors", SetStdColor, 57},
     {"Delete", delete_function, 104},
     {"DesktopSize", SetDeskSize, 32},
+    {"DeskCount", SetDeskCount, 61},
+    {"DeskName", SetDeskName, 62},
     {"Desk", changeDesks_func, 16},
     {"DestroyFunc", destroy_menu, 52},
     {"DestroyMenu", destroy_menu, 52},

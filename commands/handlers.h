@@ -17,6 +17,8 @@ TRESK_HANDLER(movecursor);
 TRESK_HANDLER(SetStdColor);
 TRESK_HANDLER(delete_function);
 TRESK_HANDLER(SetDeskSize);
+TRESK_HANDLER(SetDeskCount);
+TRESK_HANDLER(SetDeskName);
 TRESK_HANDLER(changeDesks_func);
 TRESK_HANDLER(destroy_menu);
 TRESK_HANDLER(DestroyModConfig);

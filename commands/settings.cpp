@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "commands/tokenizer.h"
+#include "core/ewmh.h"
 #include "core/diagnostics.h"
 #include "core/events.h"
 #include "core/globals.h"
@@ -268,6 +269,7 @@ TRESK_HANDLER(SetDeskSize) {
             static_cast<uint32_t>(Scr.CurrentDesk), static_cast<uint32_t>(Scr.VxMax),
             static_cast<uint32_t>(Scr.VyMax));
   checkPanFrames();
+  EwmhDesktopsChanged();
 }
 
 TRESK_HANDLER(setPixmapPath) { SetPath(&PixmapPath, default_image_path, action); }

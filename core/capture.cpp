@@ -21,6 +21,7 @@
 #include "commands/bindings.h"
 #include "core/capturereads.h"
 #include "core/colormaps.h"
+#include "core/ewmh.h"
 #include "core/globals.h"
 #include "core/names.h"
 #include "core/properties.h"
@@ -434,6 +435,7 @@ ManagedWindow *AddWindow(Window w) {
                               &desk, &border_width, &handle_width, &fore, &back,
                               &t->HiddenButtons, t->IconBox);
   t->MiniIconFile = mini_icon;
+  EwmhReadAtCapture(t, &style, &desk, &border_width);
   TakeDecorationHints(t, r);
   {
     const CapturedProperty &protocols = r.Props[CP_WM_PROTOCOLS];
@@ -546,6 +548,7 @@ ManagedWindow *AddWindow(Window w) {
   // Where the reparenting put the client, without its own border.
   t->Attributes.x = t->Attributes.y = 0;
   t->Attributes.border_width = 0;
+  EwmhWindowAdded(t);
 
   if (NeedToResizeToo) {
     const int cx = t->FrameX + t->FrameWidth / 2, cy = t->FrameY + t->FrameHeight / 2;

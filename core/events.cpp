@@ -14,6 +14,7 @@
 #include <cerrno>
 
 #include "core/colormaps.h"
+#include "core/ewmh.h"
 #include "core/globals.h"
 #include "core/input.h"
 #include "core/monitors.h"
@@ -82,6 +83,9 @@ int My_XNextEvent(Display *display, XEvent *event) {
     StashEventTime(event);
     return 1;
   }
+
+  // The queue is empty: what was put off until then is written now.
+  EwmhFlush();
 
   fd_set in_fdset, out_fdset;
   FD_ZERO(&in_fdset);

@@ -11,6 +11,7 @@
 #include "commands/functions.h"
 #include "core/colormaps.h"
 #include "core/events.h"
+#include "core/ewmh.h"
 #include "core/globals.h"
 #include "decor/draw.h"
 #include "lib/packets.h"
@@ -170,6 +171,7 @@ void HandleFocusIn() {
   ManagedWindow *t = RecordOf(w);
   if (t) {
     if (t == Scr.Hilite) return;
+    EwmhFocusChanged(t);
     SetBorder(t, true, true, true, None);
     Broadcast(PKT_FOCUS_CHANGE, 5, static_cast<uint32_t>(t->ClientWindow),
               static_cast<uint32_t>(t->FrameWindow), t->Id,
@@ -181,6 +183,7 @@ void HandleFocusIn() {
     Scr.LastFocusedClient = w;
     return;
   }
+  EwmhFocusChanged(nullptr);
   SetBorder(Scr.Hilite, false, true, true, None);
   Broadcast(PKT_FOCUS_CHANGE, 5, 0, 0, 0, static_cast<uint32_t>(Scr.HiColors.Fore),
             static_cast<uint32_t>(Scr.HiColors.Back));

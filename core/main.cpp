@@ -18,6 +18,7 @@
 #include "commands/functions.h"
 #include "core/diagnostics.h"
 #include "core/events.h"
+#include "core/ewmh.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/shutdown.h"
@@ -246,6 +247,8 @@ int main(int argc, char **argv) {
   BlackoutScreen();
   CreateCursors();
   InitVariables();
+  // Before the configuration: DeskCount and DeskName write the desk names.
+  EwmhInit();
   InitEventHandlerJumpTable();
   initModules();
   InitControlSocket();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/colormaps.h"
+#include "core/ewmh.h"
 #include "core/globals.h"
 #include "decor/damage.h"
 #include "winops/focus.h"
@@ -81,6 +82,7 @@ void FreeIconPicture(ManagedWindow *t) {
 void Destroy(ManagedWindow *t) {
   if (!t) return;
   ForgetDamage(t);
+  EwmhWindowGone(t);
   XUnmapWindow(dpy, t->FrameWindow);
   if (!PPosOverride) XSync(dpy, False);
   if (Scr.Hilite == t) Scr.Hilite = nullptr;

@@ -154,6 +154,11 @@ struct ManagedWindow {
   uint32_t Id;  // unique for the life of the process; what packets call the record's address
   uint32_t Damage;    // exposed pieces not yet repainted (PIECE_ bits, decor/damage.h)
   bool DamageQueued;  // on the repaint queue of decor/damage.cpp
+  uint32_t NetState;  // NS_ bits (core/ewmhlogic.h) beyond what Flags says: maximized
+                      // directions, fullscreen, below, modal, demands attention
+  uint32_t NetType;   // NT_ bit of its _NET_WM_WINDOW_TYPE; 0 for a normal window
+  int NetRestore[4];  // frame x, y, width, height to go back to from maximized, as
+                      // read at capture (width 0: none); root coordinates
 };
 
 // One pan frame: an input-only strip along a screen edge.

@@ -16,6 +16,7 @@
 #include "commands/functions.h"
 #include "core/capture.h"
 #include "core/colormaps.h"
+#include "core/ewmh.h"
 #include "core/globals.h"
 #include "core/names.h"
 #include "core/properties.h"
@@ -184,7 +185,9 @@ void HandleMapNotify() {
   XUngrabServer(dpy);
   XFlush(dpy);
   t->Flags |= WF_MAPPED;
+  const bool was_iconic = t->Flags & WF_ICONIFIED;
   t->Flags &= ~(WF_ICONIFIED | WF_MAP_PENDING | WF_ICON_UNMAPPED);
+  if (was_iconic) EwmhWindowState(t);
   KeepOnTop();
 }
 
@@ -244,6 +247,7 @@ void HandleUnmapNotify() {
     if (t->ClientBorderWidth) XSetWindowBorderWidth(dpy, ev.window, t->ClientBorderWidth);
     HideHintedIconWindow(t);
   }
+  EwmhWithdrawn(t);
   XRemoveFromSaveSet(dpy, ev.window);
   XSelectInput(dpy, ev.window, NoEventMask);
   Destroy(t);
@@ -269,6 +273,7 @@ void HandleReparentNotify() {
   SetMapStateProp(t, WithdrawnState);
   if (t->ClientBorderWidth) XSetWindowBorderWidth(dpy, ev.window, t->ClientBorderWidth);
   HideHintedIconWindow(t);
+  EwmhWithdrawn(t);
   XRemoveFromSaveSet(dpy, ev.window);
   XSelectInput(dpy, ev.window, NoEventMask);
   Destroy(t);
@@ -342,6 +347,7 @@ void HandleConfigureRequest() {
       }
     }
     XConfigureWindow(dpy, t->FrameWindow, mask, &xwc);
+    EwmhStackingChanged();
   }
 
   if (ShapesSupported) {
@@ -369,6 +375,7 @@ void HandlePropertyNotify() {
   // Only a change that is acted on below is worth asking whether the client
   // is still there (the manager's own WM_STATE write, mostly, is not).
   const Atom atom = ev.atom;
+  if (EwmhPropertyChanged(t, atom)) return;
   bool icon_name = false;
   const bool name = IsNameProperty(atom, &icon_name);
   const bool acted_on = name || atom == XA_WM_HINTS ||
@@ -389,6 +396,7 @@ void HandlePropertyNotify() {
     case XA_WM_HINTS: {
       if (t->WmHints) XFree(t->WmHints);
       t->WmHints = XGetWMHints(dpy, ev.window);
+      EwmhUrgencyChanged(t);
       if (!t->WmHints || !(t->WmHints->flags & (IconPixmapHint | IconWindowHint))) break;
       if (t->IconFile == Scr.DefaultIcon) t->IconFile = nullptr;
       if (!(t->Flags & WF_NO_ICON)) {
@@ -457,6 +465,7 @@ void HandlePropertyNotify() {
 
 void HandleClientMessage() {
   const XClientMessageEvent &ev = Event.xclient;
+  if (EwmhClientMessage(ev)) return;
   ManagedWindow *t = Tmp_win;
   if (!t) return;
   if (ev.message_type == _XA_WM_CHANGE_STATE && ev.data.l[0] == IconicState) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "core/ewmh.h"
 #include "core/diagnostics.h"
 #include "decor/damage.h"
 #include "core/globals.h"
@@ -237,7 +238,8 @@ namespace {
 // Draws the title; the title is no longer damaged.
 void DrawTitleBar(ManagedWindow *t, bool onoroff, bool NewTitle) {
   Pixel fore, back;
-  if (onoroff) {
+  // A window that demands attention shows it in the focused colours.
+  if (onoroff || DemandsAttention(t)) {
     fore = Scr.HiColors.Fore;
     back = Scr.HiColors.Back;
   } else {

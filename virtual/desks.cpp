@@ -7,6 +7,7 @@
 #include "commands/tokenizer.h"
 #include "core/diagnostics.h"
 #include "core/events.h"
+#include "core/ewmh.h"
 #include "core/globals.h"
 #include "core/release.h"
 #include "decor/frame.h"
@@ -79,6 +80,7 @@ void MoveViewport(int newx, int newy, bool grab) {
     ReplaceStickyIcons();
   }
   checkPanFrames();
+  EwmhViewportChanged();
 
   // Pointer motion from before the jump must not be acted on.
   XEvent oldevent;
@@ -101,6 +103,7 @@ void changeDesks(int delta, int desk) {
   for (ManagedWindow *t = Scr.WindowList.Next; t != nullptr; t = t->Next) {
     if (TravelsWithDesk(t, old)) {
       t->Desk = Scr.CurrentDesk;
+      if (!(t->Flags & WF_STICKY)) EwmhWindowDesk(t);
       if (Scr.Focus == t) t->FocusDesk = old;
     } else if (t->Desk == old) {
       t->FocusDesk = (Scr.Focus == t) ? old : -1;
@@ -112,6 +115,7 @@ void changeDesks(int delta, int desk) {
   }
   XUngrabServer(dpy);
   ReplaceStickyIcons();
+  EwmhDesktopsChanged();
 
   if (FocusWin != nullptr && (FocusWin->Flags & WF_CLICK_TO_FOCUS))
     SetFocus(FocusWin->ClientWindow, FocusWin, true);
@@ -175,5 +179,6 @@ TRESK_HANDLER(changeWindowsDesk) {
       tmp_win->Desk = desk;
     }
   }
+  EwmhWindowDesk(tmp_win);
   BroadcastConfig(PKT_CONFIGURE_WINDOW, tmp_win);
 }

@@ -16,6 +16,7 @@
 #include "commands/bindings.h"
 #include "commands/settings.h"
 #include "commands/tokenizer.h"
+#include "core/ewmh.h"
 #include "core/diagnostics.h"
 #include "core/globals.h"
 #include "core/properties.h"
@@ -467,6 +468,7 @@ void Iconify(ManagedWindow *t, int def_x, int def_y) {
   AutoPlace(t);
   t->Flags &= ~WF_ICON_UNMAPPED;
   t->Flags |= WF_ICONIFIED;
+  for (ManagedWindow *w : WithTransients(t)) EwmhWindowState(w);
 
   Broadcast(PKT_ICONIFY, 7, static_cast<uint32_t>(t->ClientWindow),
             static_cast<uint32_t>(t->FrameWindow), t->Id, static_cast<uint32_t>(t->IconX),
@@ -508,6 +510,7 @@ void DeIconify(ManagedWindow *t) {
     XMapWindow(dpy, w->ParentWindow);
     SetMapStateProp(w, NormalState);
     w->Flags &= ~(WF_ICONIFIED | WF_ICON_UNMAPPED);
+    EwmhWindowState(w);
     // Repaint the whole frame unfocused with fresh backgrounds: SetBorder
     // repaints only on a change, so w counts as focused for the call.
     ManagedWindow *hilite = Scr.Hilite;

@@ -12,6 +12,7 @@
 #include "commands/clienthints.h"
 #include "commands/functions.h"
 #include "commands/handlers.h"
+#include "core/ewmh.h"
 #include "core/colormaps.h"
 #include "core/events.h"
 #include "core/globals.h"
@@ -199,7 +200,10 @@ TRESK_HANDLER(resize_window) {
 
   int val1, val2, unit1, unit2;
   const int n = GetTwoArguments(action, &val1, &val2, &unit1, &unit2);
-  t->Flags &= ~WF_MAXIMIZED;
+  if (t->Flags & WF_MAXIMIZED) {
+    t->Flags &= ~WF_MAXIMIZED;
+    EwmhWindowState(t);
+  }
   if (t->Flags & WF_ICONIFIED) return;
 
   SetOutlineWidth(t->BorderWidth);

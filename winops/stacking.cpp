@@ -10,6 +10,7 @@
 
 #include "commands/styles.h"
 #include "commands/tokenizer.h"
+#include "core/ewmh.h"
 #include "core/globals.h"
 #include "lib/packets.h"
 #include "modules/broadcast.h"
@@ -55,11 +56,13 @@ void RaiseFromStyle(ManagedWindow *t) {
                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   if (flags & SF_ON_TOP) t->Flags |= WF_ON_TOP;
   KeepOnTop();
+  EwmhWindowState(t);
 }
 
 void LowerAndDrop(ManagedWindow *t) {
   LowerWindow(t);
   t->Flags &= ~WF_ON_TOP;
+  EwmhWindowState(t);
 }
 
 // The window the command applies to, chosen by the user when the command
@@ -101,6 +104,7 @@ void RaiseWindow(ManagedWindow *t) {
     XRestackWindows(dpy, stack.data(), static_cast<int>(stack.size()));
   }
   raisePanFrames();
+  EwmhStackingChanged();
 }
 
 void LowerWindow(ManagedWindow *t) {
@@ -109,6 +113,7 @@ void LowerWindow(ManagedWindow *t) {
   Announce(PKT_LOWER_WINDOW, t);
   if (HasIcon(t)) LowerIconWindows(t);
   Scr.LastRaised = nullptr;
+  EwmhStackingChanged();
 }
 
 void KeepOnTop() {

@@ -18,6 +18,8 @@
 #include "commands/tokenizer.h"
 #include "core/monitors.h"
 #include "core/diagnostics.h"
+#include "core/ewmh.h"
+#include "core/ewmhlogic.h"
 #include "core/globals.h"
 #include "core/properties.h"
 #include "core/release.h"
@@ -103,11 +105,16 @@ TRESK_HANDLER(Maximize) {
     SetupFrame(t, r.X, r.Y, width, height, true);
     // The maximize button now shows the image of the maximized state.
     SetBorder(t, t == Scr.Hilite, true, true, t->RightButtons[1]);
+    // A zero size keeps that direction; "0 0" is the whole screen.
+    uint32_t directions = (val1 ? NS_MAXIMIZED_HORZ : 0) | (val2 ? NS_MAXIMIZED_VERT : 0);
+    if (!directions) directions = NS_MAXIMIZED;
+    t->NetState = (t->NetState & ~NS_MAXIMIZED) | directions;
   } else {
     t->Flags &= ~WF_MAXIMIZED;
     SetupFrame(t, t->SavedX, t->SavedY, t->SavedWidth, t->SavedHeight, true);
     SetBorder(t, t == Scr.Hilite, true, true, None);
   }
+  EwmhWindowState(t);
 }
 
 TRESK_HANDLER(iconify_function) {
@@ -159,6 +166,8 @@ TRESK_HANDLER(stick_function) {
   ManagedWindow *t = TargetWindow(eventp, &w, &tmp_win, &context, SELECT);
   if (t == nullptr) return;
   t->Flags ^= WF_STICKY;
+  EwmhWindowDesk(t);
+  EwmhWindowState(t);
   BroadcastConfig(PKT_CONFIGURE_WINDOW, t);
   SetTitleBar(t, t == Scr.Hilite, true);
 }

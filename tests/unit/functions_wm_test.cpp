@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"QuitScreen", 2},
         // Where a longer keyword stands first, it is the one found.
         TypeCase{"DesktopSize 3x3", 32}, TypeCase{"Desk 0 1", 16},
+        TypeCase{"DeskCount 3", 61}, TypeCase{"DeskName 1 Web", 62},
         TypeCase{"Raise_it 1 2", 2000}, TypeCase{"RaiseLower", 108}, TypeCase{"Raise", 101},
         TypeCase{"StickyColors red blue", 58}, TypeCase{"Stick", 107},
         TypeCase{"DestroyFunc f", 52}, TypeCase{"DestroyMenu m", 52},
@@ -67,7 +68,7 @@ TEST(FuncConfig, EveryKeywordReachesItsOwnRow) {
       EXPECT_NE(strcasecmp(o->Keyword, e->Keyword), 0)
           << "keyword " << e->Keyword << " hidden by an earlier row " << o->Keyword;
   }
-  EXPECT_EQ(rows, 73) << "rows before the closing row";
+  EXPECT_EQ(rows, 75) << "rows before the closing row";
   EXPECT_EQ(func_config[rows].Handler, nullptr) << "the closing row has no handler";
 }
 

@@ -1,0 +1,748 @@
+// ewmh.cpp: the desktop hints on the X side: atoms, the check window, the
+// root properties (desks, pages, work area, client lists, active window), the
+// properties of each managed window, the capture-time reads, and the client
+// messages, which run the commands a user would run. Pure parts:
+// core/ewmhlogic.cpp; fullscreen layout: decor/frame.cpp.
+#include "core/ewmh.h"
+
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands/arguments.h"
+#include "commands/styles.h"
+#include "commands/tokenizer.h"
+#include "core/diagnostics.h"
+#include "core/ewmhlogic.h"
+#include "core/globals.h"
+#include "core/monitors.h"
+#include "core/properties.h"
+#include "core/structure.h"
+#include "decor/draw.h"
+#include "decor/frame.h"
+#include "virtual/desks.h"
+#include "winops/icons.h"
+#include "winops/stacking.h"
+
+namespace {
+
+enum AtomIndex {
+  A_SUPPORTED,
+  A_SUPPORTING_WM_CHECK,
+  A_CLIENT_LIST,
+  A_CLIENT_LIST_STACKING,
+  A_NUMBER_OF_DESKTOPS,
+  A_DESKTOP_NAMES,
+  A_CURRENT_DESKTOP,
+  A_DESKTOP_GEOMETRY,
+  A_DESKTOP_VIEWPORT,
+  A_WORKAREA,
+  A_ACTIVE_WINDOW,
+  A_CLOSE_WINDOW,
+  A_MOVERESIZE_WINDOW,
+  A_WM_MOVERESIZE,
+  A_RESTACK_WINDOW,
+  A_REQUEST_FRAME_EXTENTS,
+  A_WM_NAME,
+  A_WM_DESKTOP,
+  A_WM_WINDOW_TYPE,
+  A_WM_STATE,
+  A_WM_ALLOWED_ACTIONS,
+  A_WM_STRUT,
+  A_WM_STRUT_PARTIAL,
+  A_FRAME_EXTENTS,
+  A_UTF8_STRING,
+  A_RESTORE,
+  A_COUNT
+};
+
+const char *const kAtomNames[A_COUNT] = {
+    "_NET_SUPPORTED",          "_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST",
+    "_NET_CLIENT_LIST_STACKING", "_NET_NUMBER_OF_DESKTOPS", "_NET_DESKTOP_NAMES",
+    "_NET_CURRENT_DESKTOP",    "_NET_DESKTOP_GEOMETRY",    "_NET_DESKTOP_VIEWPORT",
+    "_NET_WORKAREA",           "_NET_ACTIVE_WINDOW",       "_NET_CLOSE_WINDOW",
+    "_NET_MOVERESIZE_WINDOW",  "_NET_WM_MOVERESIZE",       "_NET_RESTACK_WINDOW",
+    "_NET_REQUEST_FRAME_EXTENTS", "_NET_WM_NAME",          "_NET_WM_DESKTOP",
+    "_NET_WM_WINDOW_TYPE",     "_NET_WM_STATE",            "_NET_WM_ALLOWED_ACTIONS",
+    "_NET_WM_STRUT",           "_NET_WM_STRUT_PARTIAL",    "_NET_FRAME_EXTENTS",
+    "UTF8_STRING",
+    // The frame rectangles to go back to from maximized and fullscreen,
+    // kept on the client so that a restarted manager finds them.
+    "_TRESK_RESTORE",
+};
+
+Atom atoms[A_COUNT];
+Atom state_atoms[NS_COUNT];
+Atom action_atoms[NA_COUNT];
+std::vector<Atom> type_atoms;  // parallel to NetTypeNames
+bool ready = false;
+
+Window check_window = None;
+int desk_count_setting = 4;
+std::vector<std::string> desk_names;
+int announced_desks = 0;
+std::vector<Window> client_list;  // in mapping order
+bool stacking_dirty = false;
+
+struct DockStrut {
+  Window Client;
+  Strut Value;
+};
+std::vector<DockStrut> struts;
+
+void Put32(Window w, int atom, Atom type, const long *values, int count) {
+  XChangeProperty(dpy, w, atoms[atom], type, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(values), count);
+}
+
+void PutWindows(int atom, const std::vector<Window> &list) {
+  std::vector<long> v(list.begin(), list.end());
+  Put32(Scr.RootWindow, atom, XA_WINDOW, v.data(), static_cast<int>(v.size()));
+}
+
+ManagedWindow *RecordOf(Window w) {
+  if (w == None) return nullptr;
+  XPointer data = nullptr;
+  if (XFindContext(dpy, w, TreskContext, &data) != 0) return nullptr;
+  return reinterpret_cast<ManagedWindow *>(data);
+}
+
+// The record whose client window is w (not a frame part), or null.
+ManagedWindow *ClientRecord(Window w) {
+  ManagedWindow *t = RecordOf(w);
+  return t && t->ClientWindow == w ? t : nullptr;
+}
+
+int DeskCountNow() {
+  std::vector<int> desks;
+  for (ManagedWindow *t = Scr.WindowList.Next; t; t = t->Next)
+    if (!(t->Flags & WF_STICKY)) desks.push_back(t->Desk);
+  return NetDesktopCount(desk_count_setting, Scr.CurrentDesk, desks);
+}
+
+void WriteViewport(int count) {
+  std::vector<long> v;
+  for (int i = 0; i < count; i++) {
+    v.push_back(Scr.Vx);
+    v.push_back(Scr.Vy);
+  }
+  Put32(Scr.RootWindow, A_DESKTOP_VIEWPORT, XA_CARDINAL, v.data(), static_cast<int>(v.size()));
+}
+
+void WriteWorkArea(int count) {
+  const MonitorRect area = ScreenWorkArea();
+  std::vector<long> v;
+  for (int i = 0; i < count; i++) {
+    v.insert(v.end(), {area.X, area.Y, area.Width, area.Height});
+  }
+  Put32(Scr.RootWindow, A_WORKAREA, XA_CARDINAL, v.data(), static_cast<int>(v.size()));
+}
+
+void WriteDeskCountIfChanged() {
+  if (DeskCountNow() != announced_desks) EwmhDesktopsChanged();
+}
+
+void WorkAreaListener() {
+  if (ready) EwmhDesktopsChanged();
+}
+
+void SupportedList() {
+  std::vector<long> v;
+  for (int i = 0; i < A_COUNT; i++)
+    if (i != A_UTF8_STRING && i != A_RESTORE) v.push_back(static_cast<long>(atoms[i]));
+  for (Atom a : state_atoms) v.push_back(static_cast<long>(a));
+  for (Atom a : action_atoms) v.push_back(static_cast<long>(a));
+  for (Atom a : type_atoms) v.push_back(static_cast<long>(a));
+  Put32(Scr.RootWindow, A_SUPPORTED, XA_ATOM, v.data(), static_cast<int>(v.size()));
+}
+
+// Runs a command line on t (null: on the root) as a binding would, with a
+// button release at the pointer as its event (an icon goes near the pointer).
+void Run(const std::string &line, ManagedWindow *t) {
+  XEvent ev{};
+  ev.xbutton.type = ButtonRelease;
+  ev.xbutton.display = dpy;
+  ev.xbutton.window = t ? t->ClientWindow : Scr.RootWindow;
+  ev.xbutton.root = Scr.RootWindow;
+  ev.xbutton.time = lastTimestamp;
+  int x = 0, y = 0;
+  if (XQueryPointer(dpy, Scr.RootWindow, &JunkRoot, &JunkChild, &x, &y, &JunkX, &JunkY,
+                    &JunkMask)) {
+    ev.xbutton.x_root = x;
+    ev.xbutton.y_root = y;
+  }
+  ExecuteFunction(line.c_str(), t, &ev, t ? C_WINDOW : C_ROOT, MODULE_USER);
+}
+
+uint32_t StateBitOf(Atom a) {
+  if (a == None) return 0;
+  for (int i = 0; i < NS_COUNT; i++)
+    if (state_atoms[i] == a) return 1u << i;
+  return 0;
+}
+
+// The strut t's client gives, read again; false when it has none.
+bool ReadStrut(const ManagedWindow *t, Strut *out) {
+  std::vector<long> v;
+  if (GetProperty32(t->ClientWindow, atoms[A_WM_STRUT_PARTIAL], XA_CARDINAL, 12, false, v) &&
+      StrutFromProperty(v, Scr.ScreenWidth, Scr.ScreenHeight, out))
+    return true;
+  v.clear();
+  return GetProperty32(t->ClientWindow, atoms[A_WM_STRUT], XA_CARDINAL, 4, false, v) &&
+         StrutFromProperty(v, Scr.ScreenWidth, Scr.ScreenHeight, out);
+}
+
+void PublishStruts() {
+  std::vector<Strut> list;
+  for (const DockStrut &s : struts) list.push_back(s.Value);
+  SetStruts(list);
+}
+
+// Takes t's strut into the work area (or drops it), when it has changed.
+void UpdateStrut(ManagedWindow *t) {
+  Strut s;
+  const bool has = (t->NetType & NT_DOCK) && ReadStrut(t, &s);
+  auto it = std::find_if(struts.begin(), struts.end(),
+                         [&](const DockStrut &d) { return d.Client == t->ClientWindow; });
+  if (!has) {
+    if (it == struts.end()) return;
+    struts.erase(it);
+  } else if (it == struts.end()) {
+    struts.push_back({t->ClientWindow, s});
+  } else if (it->Value == s) {
+    return;
+  } else {
+    it->Value = s;
+  }
+  PublishStruts();
+}
+
+// The urgency hint of t's WM_HINTS.
+bool Urgent(const ManagedWindow *t) {
+  return t->WmHints && (t->WmHints->flags & XUrgencyHint);
+}
+
+void WriteRestore(ManagedWindow *t) {
+  if (!(t->Flags & WF_MAXIMIZED)) {
+    XDeleteProperty(dpy, t->ClientWindow, atoms[A_RESTORE]);
+    return;
+  }
+  const long v[4] = {t->SavedX + Scr.Vx, t->SavedY + Scr.Vy, t->SavedWidth, t->SavedHeight};
+  Put32(t->ClientWindow, A_RESTORE, XA_CARDINAL, v, 4);
+}
+
+// The maximized directions as a Maximize argument ("100 100", "0 100" ...).
+std::string MaximizeArguments(uint32_t bits) {
+  return std::string((bits & NS_MAXIMIZED_HORZ) ? "100" : "0") + " " +
+         ((bits & NS_MAXIMIZED_VERT) ? "100" : "0");
+}
+
+// Puts t into (or out of) the maximized directions bits.
+void SetMaximized(ManagedWindow *t, uint32_t bits) {
+  const uint32_t now = (t->Flags & WF_MAXIMIZED) ? (t->NetState & NS_MAXIMIZED) : 0;
+  if (bits == now) return;
+  if (t->Flags & WF_MAXIMIZED) Run("Maximize", t);  // back to the kept size first
+  if (bits && !(t->Flags & WF_MAXIMIZED)) Run("Maximize " + MaximizeArguments(bits), t);
+  t->NetState = (t->NetState & ~NS_MAXIMIZED) | ((t->Flags & WF_MAXIMIZED) ? bits : 0);
+}
+
+void SetOnTop(ManagedWindow *t, bool on) {
+  if (on == ((t->Flags & WF_ON_TOP) != 0)) return;
+  if (on) {
+    t->Flags |= WF_ON_TOP;
+    t->NetState &= ~NS_BELOW;
+    RaiseWindow(t);
+  } else {
+    t->Flags &= ~WF_ON_TOP;
+  }
+  EwmhStackingChanged();
+}
+
+void SetBelow(ManagedWindow *t, bool on) {
+  if (on == ((t->NetState & NS_BELOW) != 0)) return;
+  if (on) {
+    t->NetState |= NS_BELOW;
+    t->Flags &= ~WF_ON_TOP;
+    LowerWindow(t);
+  } else {
+    t->NetState &= ~NS_BELOW;
+  }
+  EwmhStackingChanged();
+}
+
+// One _NET_WM_STATE request for t: action on the states of atoms a and b.
+void ChangeStates(ManagedWindow *t, long action, Atom a, Atom b) {
+  const uint32_t which = StateBitOf(a) | StateBitOf(b);
+  if (which == 0) return;
+  const uint32_t before = ReportedNetState(t->Flags, t->NetState);
+  const uint32_t after = ApplyNetStateAction(before, which, action);
+  const uint32_t changed = before ^ after;
+  if (changed == 0) return;
+
+  if (changed & NS_STICKY) Run("Stick", t);
+  if (changed & NS_MAXIMIZED) SetMaximized(t, after & NS_MAXIMIZED);
+  if (changed & NS_ABOVE) SetOnTop(t, after & NS_ABOVE);
+  if (changed & NS_BELOW) SetBelow(t, after & NS_BELOW);
+  if (changed & NS_SKIP_TASKBAR) t->Flags ^= WF_LIST_SKIP;
+  if (changed & NS_SKIP_PAGER) t->Flags ^= WF_CIRCULATE_SKIP;
+  if (changed & NS_MODAL) t->NetState ^= NS_MODAL;
+  if (changed & NS_DEMANDS_ATTENTION) {
+    t->NetState ^= NS_DEMANDS_ATTENTION;
+    if (!(t->Flags & WF_ICONIFIED)) SetTitleBar(t, Scr.Hilite == t, false);
+  }
+  if (changed & NS_HIDDEN) Run((after & NS_HIDDEN) ? "Iconify 1" : "Iconify -1", t);
+  EwmhWindowState(t);
+}
+
+void WindowDeskRequest(ManagedWindow *t, long value) {
+  int desk = 0;
+  bool sticky = false;
+  if (!NetDeskRequest(value, DeskCountNow(), &desk, &sticky)) return;
+  if (sticky) {
+    if (!(t->Flags & WF_STICKY)) Run("Stick", t);
+    return;
+  }
+  if (t->Flags & WF_STICKY) Run("Stick", t);
+  Run("WindowsDesk " + std::to_string(desk), t);
+}
+
+void ActivateRequest(ManagedWindow *t) {
+  if (t->Flags & WF_ICONIFIED) Run("Iconify -1", t);
+  Run("Focus", t);
+}
+
+// A configure request for t's client as the client could have made it.
+void ConfigureAsRequest(ManagedWindow *t, unsigned long mask, int x, int y, int width, int height,
+                        Window sibling, int detail) {
+  const XEvent saved = Event;
+  XEvent ev{};
+  ev.xconfigurerequest.type = ConfigureRequest;
+  ev.xconfigurerequest.display = dpy;
+  ev.xconfigurerequest.parent = t->ParentWindow;
+  ev.xconfigurerequest.window = t->ClientWindow;
+  ev.xconfigurerequest.x = x;
+  ev.xconfigurerequest.y = y;
+  ev.xconfigurerequest.width = width;
+  ev.xconfigurerequest.height = height;
+  ev.xconfigurerequest.above = sibling;
+  ev.xconfigurerequest.detail = detail;
+  ev.xconfigurerequest.value_mask = mask;
+  Event = ev;
+  HandleConfigureRequest();
+  Event = saved;
+}
+
+void MoveResizeWindowRequest(ManagedWindow *t, const long *l) {
+  const NetMoveResize r = DecodeNetMoveResize(l[0], l[1], l[2], l[3], l[4]);
+  if (r.Mask == 0) return;
+  ConfigureAsRequest(t, r.Mask, r.X, r.Y, r.Width, r.Height, None, Above);
+}
+
+void RestackRequest(ManagedWindow *t, const long *l) {
+  const long detail = l[2];
+  if (detail < Above || detail > Opposite) return;
+  const Window sibling = static_cast<Window>(static_cast<uint32_t>(l[1]));
+  unsigned long mask = CWStackMode;
+  if (sibling != None) mask |= CWSibling;
+  ConfigureAsRequest(t, mask, 0, 0, 0, 0, sibling, static_cast<int>(detail));
+  EwmhStackingChanged();
+}
+
+// The interactive Move or Resize a client-side decorated window asks for.
+void WmMoveResizeRequest(ManagedWindow *t, const long *l) {
+  const long direction = l[2];
+  if (direction == NET_MOVERESIZE_CANCEL) return;  // the loops end on their own release
+  if (direction < 0 || direction > NET_MOVERESIZE_MOVE_KEYBOARD) return;
+  if (t->Flags & WF_ICONIFIED) return;
+  const bool keyboard =
+      direction == NET_MOVERESIZE_SIZE_KEYBOARD || direction == NET_MOVERESIZE_MOVE_KEYBOARD;
+  XEvent press{};
+  press.xbutton.type = ButtonPress;
+  press.xbutton.display = dpy;
+  press.xbutton.window = t->FrameWindow;
+  press.xbutton.root = Scr.RootWindow;
+  press.xbutton.time = lastTimestamp;
+  int px = static_cast<int>(l[0]), py = static_cast<int>(l[1]);
+  if (keyboard) {
+    XQueryPointer(dpy, Scr.RootWindow, &JunkRoot, &JunkChild, &px, &py, &JunkX, &JunkY,
+                  &JunkMask);
+  }
+  press.xbutton.x_root = px;
+  press.xbutton.y_root = py;
+  press.xbutton.x = px - t->FrameX;
+  press.xbutton.y = py - t->FrameY;
+  press.xbutton.button = l[3] >= 1 && l[3] <= 5 ? static_cast<unsigned>(l[3]) : 1;
+  const bool move = direction == NET_MOVERESIZE_MOVE || direction == NET_MOVERESIZE_MOVE_KEYBOARD;
+  if (move) {
+    ExecuteFunction("Move", t, &press, C_WINDOW, MODULE_USER);
+    return;
+  }
+  // A size edge: the resize starts as if that handle had been pressed.
+  static const int side_of[8] = {-1, 0, -1, 1, -1, 2, -1, 3};
+  static const int corner_of[8] = {0, -1, 1, -1, 3, -1, 2, -1};
+  const Window saved = PressedW;
+  PressedW = None;
+  if (direction <= NET_MOVERESIZE_SIZE_LEFT) {
+    const int i = static_cast<int>(direction);
+    if (side_of[i] >= 0) PressedW = t->SideWindows[side_of[i]];
+    if (corner_of[i] >= 0) PressedW = t->CornerWindows[corner_of[i]];
+  }
+  ExecuteFunction("Resize", t, &press, C_WINDOW, MODULE_USER);
+  PressedW = saved;
+}
+
+void FrameExtentsRequest(Window w) {
+  ManagedWindow *t = ClientRecord(w);
+  if (t) {
+    EwmhFrameExtents(t);
+    return;
+  }
+  // Not framed yet: the extents of the default decorations.
+  const NetExtents e = FrameExtents(Scr.HandleWidth, Scr.TitleHeight, 0);
+  const long v[4] = {e.Left, e.Right, e.Top, e.Bottom};
+  XChangeProperty(dpy, w, atoms[A_FRAME_EXTENTS], XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(v), 4);
+}
+
+}  // namespace
+
+void EwmhInit() {
+  std::vector<const char *> names(kAtomNames, kAtomNames + A_COUNT);
+  names.insert(names.end(), NetStateNames, NetStateNames + NS_COUNT);
+  names.insert(names.end(), NetActionNames, NetActionNames + NA_COUNT);
+  for (int i = 0; i < NetTypeNameCount; i++) names.push_back(NetTypeNames[i].Name);
+  std::vector<Atom> got(names.size());
+  XInternAtoms(dpy, const_cast<char **>(names.data()), static_cast<int>(names.size()), False,
+               got.data());
+  size_t k = 0;
+  for (auto &a : atoms) a = got[k++];
+  for (auto &a : state_atoms) a = got[k++];
+  for (auto &a : action_atoms) a = got[k++];
+  type_atoms.assign(got.begin() + static_cast<long>(k), got.end());
+
+  XSetWindowAttributes attr;
+  attr.override_redirect = True;
+  check_window = XCreateWindow(dpy, Scr.RootWindow, -100, -100, 1, 1, 0, 0, InputOnly,
+                               CopyFromParent, CWOverrideRedirect, &attr);
+  const long check = static_cast<long>(check_window);
+  Put32(check_window, A_SUPPORTING_WM_CHECK, XA_WINDOW, &check, 1);
+  static const char kName[] = "Treskvane";
+  XChangeProperty(dpy, check_window, atoms[A_WM_NAME], atoms[A_UTF8_STRING], 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(kName), sizeof(kName) - 1);
+  Put32(Scr.RootWindow, A_SUPPORTING_WM_CHECK, XA_WINDOW, &check, 1);
+  SupportedList();
+  PutWindows(A_CLIENT_LIST, client_list);
+  PutWindows(A_CLIENT_LIST_STACKING, client_list);
+  const long none = None;
+  Put32(Scr.RootWindow, A_ACTIVE_WINDOW, XA_WINDOW, &none, 1);
+  ready = true;
+  AddMonitorListener(WorkAreaListener);
+  EwmhDesktopsChanged();
+}
+
+void EwmhDesktopsChanged() {
+  if (!ready) return;
+  const int count = DeskCountNow();
+  announced_desks = count;
+  const long n = count;
+  Put32(Scr.RootWindow, A_NUMBER_OF_DESKTOPS, XA_CARDINAL, &n, 1);
+  const std::string names = NetDesktopNames(desk_names, count);
+  XChangeProperty(dpy, Scr.RootWindow, atoms[A_DESKTOP_NAMES], atoms[A_UTF8_STRING], 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char *>(names.data()),
+                  static_cast<int>(names.size()));
+  if (Scr.CurrentDesk >= 0) {
+    const long current = Scr.CurrentDesk;
+    Put32(Scr.RootWindow, A_CURRENT_DESKTOP, XA_CARDINAL, &current, 1);
+  }
+  const long geometry[2] = {static_cast<long>(Scr.VxMax) + Scr.ScreenWidth,
+                            static_cast<long>(Scr.VyMax) + Scr.ScreenHeight};
+  Put32(Scr.RootWindow, A_DESKTOP_GEOMETRY, XA_CARDINAL, geometry, 2);
+  WriteViewport(count);
+  WriteWorkArea(count);
+}
+
+void EwmhViewportChanged() {
+  if (ready) WriteViewport(announced_desks);
+}
+
+void EwmhFocusChanged(ManagedWindow *t) {
+  if (!ready) return;
+  const long w = t ? static_cast<long>(t->ClientWindow) : None;
+  Put32(Scr.RootWindow, A_ACTIVE_WINDOW, XA_WINDOW, &w, 1);
+  if (t && (t->NetState & NS_DEMANDS_ATTENTION)) {
+    t->NetState &= ~NS_DEMANDS_ATTENTION;
+    EwmhWindowState(t);
+  }
+}
+
+void EwmhReadAtCapture(ManagedWindow *t, uint32_t *style_flags, int *desk, int *border_width) {
+  const Window w = t->ClientWindow;
+  std::vector<long> v;
+  t->NetType = 0;
+  if (GetProperty32(w, atoms[A_WM_WINDOW_TYPE], XA_ATOM, 32, false, v)) {
+    for (long item : v) {
+      const auto it = std::find(type_atoms.begin(), type_atoms.end(), static_cast<Atom>(item));
+      if (it == type_atoms.end()) continue;
+      t->NetType = NetTypeNames[it - type_atoms.begin()].Bit;
+      break;
+    }
+  }
+  if (t->NetType & NT_UNFRAMED) {
+    *style_flags |= SF_NO_TITLE | SF_NO_HANDLES | SF_BORDER_WIDTH;
+    *border_width = 0;
+  }
+  if (t->NetType & (NT_DOCK | NT_DESKTOP)) *style_flags |= SF_STICKY | SF_CIRCULATE_SKIP | SF_LIST_SKIP;
+  if (t->NetType & NT_DOCK) *style_flags |= SF_ON_TOP;
+
+  // States a client asks for, or a manager before this one left: the list is
+  // cut short, so a huge one costs nothing.
+  v.clear();
+  uint32_t states = 0;
+  if (GetProperty32(w, atoms[A_WM_STATE], XA_ATOM, 64, false, v))
+    for (long item : v) states |= StateBitOf(static_cast<Atom>(item));
+  if (states & NS_STICKY) *style_flags |= SF_STICKY;
+  if (states & NS_ABOVE) *style_flags |= SF_ON_TOP;
+  if (states & NS_SKIP_TASKBAR) *style_flags |= SF_LIST_SKIP;
+  if (states & NS_SKIP_PAGER) *style_flags |= SF_CIRCULATE_SKIP;
+  if (states & NS_HIDDEN) *style_flags |= SF_START_ICONIC;
+  t->NetState = states & (NS_MAXIMIZED | NS_FULLSCREEN | NS_BELOW | NS_MODAL |
+                          NS_DEMANDS_ATTENTION);
+  if (Urgent(t)) t->NetState |= NS_DEMANDS_ATTENTION;
+
+  v.clear();
+  if (GetProperty32(w, atoms[A_WM_DESKTOP], XA_CARDINAL, 1, false, v) && !v.empty()) {
+    if (static_cast<uint32_t>(v[0]) == 0xFFFFFFFFu) {
+      *style_flags |= SF_STICKY;
+    } else if (!(*style_flags & SF_STARTS_ON_DESK) && v[0] >= 0 && v[0] < kMaxNetDesktops) {
+      *style_flags |= SF_STARTS_ON_DESK;
+      *desk = static_cast<int>(v[0]);
+    }
+  }
+
+  v.clear();
+  if ((t->NetState & NS_MAXIMIZED) &&
+      GetProperty32(w, atoms[A_RESTORE], XA_CARDINAL, 4, false, v) && v.size() == 4 && v[2] > 0 &&
+      v[3] > 0) {
+    t->NetRestore[0] = static_cast<int>(v[0]) - Scr.Vx;
+    t->NetRestore[1] = static_cast<int>(v[1]) - Scr.Vy;
+    t->NetRestore[2] = static_cast<int>(v[2]);
+    t->NetRestore[3] = static_cast<int>(v[3]);
+  } else {
+    t->NetRestore[2] = 0;
+  }
+}
+
+void EwmhWindowAdded(ManagedWindow *t) {
+  if (!ready) return;
+  client_list.push_back(t->ClientWindow);
+  const long w = static_cast<long>(t->ClientWindow);
+  XChangeProperty(dpy, Scr.RootWindow, atoms[A_CLIENT_LIST], XA_WINDOW, 32, PropModeAppend,
+                  reinterpret_cast<const unsigned char *>(&w), 1);
+  stacking_dirty = true;
+
+  // A window that was maximized keeps its frame and its rectangle to return
+  // to; one asking to be maximized now is maximized.
+  const uint32_t max = t->NetState & NS_MAXIMIZED;
+  if (max) {
+    if (t->NetRestore[2] > 0) {
+      t->Flags |= WF_MAXIMIZED;
+      t->SavedX = t->NetRestore[0];
+      t->SavedY = t->NetRestore[1];
+      t->SavedWidth = t->NetRestore[2];
+      t->SavedHeight = t->NetRestore[3];
+    } else {
+      t->NetState &= ~NS_MAXIMIZED;
+      SetMaximized(t, max);
+    }
+  }
+  if (t->NetState & NS_BELOW) LowerWindow(t);
+  UpdateStrut(t);
+  EwmhFrameExtents(t);
+  EwmhWindowDesk(t);
+  EwmhWindowState(t);
+}
+
+void EwmhWindowState(ManagedWindow *t) {
+  if (!ready || !t) return;
+  const uint32_t s = ReportedNetState(t->Flags, t->NetState);
+  long v[NS_COUNT];
+  int n = 0;
+  for (int i = 0; i < NS_COUNT; i++)
+    if (s & (1u << i)) v[n++] = static_cast<long>(state_atoms[i]);
+  Put32(t->ClientWindow, A_WM_STATE, XA_ATOM, v, n);
+  const uint32_t a = AllowedNetActions(t->Flags, t->AllowedFunctions);
+  long av[NA_COUNT];
+  n = 0;
+  for (int i = 0; i < NA_COUNT; i++)
+    if (a & (1u << i)) av[n++] = static_cast<long>(action_atoms[i]);
+  Put32(t->ClientWindow, A_WM_ALLOWED_ACTIONS, XA_ATOM, av, n);
+  WriteRestore(t);
+}
+
+void EwmhWindowDesk(ManagedWindow *t) {
+  if (!ready || !t) return;
+  uint32_t value = 0;
+  if (NetWmDesktop(t->Desk, (t->Flags & WF_STICKY) != 0, &value)) {
+    const long v = value;
+    Put32(t->ClientWindow, A_WM_DESKTOP, XA_CARDINAL, &v, 1);
+  } else {
+    XDeleteProperty(dpy, t->ClientWindow, atoms[A_WM_DESKTOP]);
+  }
+  WriteDeskCountIfChanged();
+}
+
+void EwmhFrameExtents(ManagedWindow *t) {
+  if (!ready || !t) return;
+  const NetExtents e = FrameExtents(t->BorderWidth, t->TitleHeight, t->FrameBorder);
+  const long v[4] = {e.Left, e.Right, e.Top, e.Bottom};
+  Put32(t->ClientWindow, A_FRAME_EXTENTS, XA_CARDINAL, v, 4);
+}
+
+void EwmhWithdrawn(ManagedWindow *t) {
+  if (!ready || !t) return;
+  XDeleteProperty(dpy, t->ClientWindow, atoms[A_WM_STATE]);
+  XDeleteProperty(dpy, t->ClientWindow, atoms[A_WM_DESKTOP]);
+  XDeleteProperty(dpy, t->ClientWindow, atoms[A_RESTORE]);
+}
+
+void EwmhWindowGone(ManagedWindow *t) {
+  if (!ready || !t) return;
+  auto it = std::find(client_list.begin(), client_list.end(), t->ClientWindow);
+  if (it != client_list.end()) {
+    client_list.erase(it);
+    PutWindows(A_CLIENT_LIST, client_list);
+    stacking_dirty = true;
+  }
+  auto s = std::find_if(struts.begin(), struts.end(),
+                        [&](const DockStrut &d) { return d.Client == t->ClientWindow; });
+  if (s != struts.end()) {
+    struts.erase(s);
+    PublishStruts();
+  }
+  if (Scr.Focus == t) EwmhFocusChanged(nullptr);
+}
+
+void EwmhStackingChanged() { stacking_dirty = true; }
+
+void EwmhFlush() {
+  if (!ready || !stacking_dirty) return;
+  stacking_dirty = false;
+  Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  std::vector<Window> stack;
+  if (XQueryTree(dpy, Scr.RootWindow, &root, &parent, &children, &n)) {
+    for (unsigned i = 0; i < n; i++) {
+      ManagedWindow *t = RecordOf(children[i]);
+      if (t && t->FrameWindow == children[i]) stack.push_back(t->ClientWindow);
+    }
+    if (children) XFree(children);
+  }
+  PutWindows(A_CLIENT_LIST_STACKING, stack);
+  XFlush(dpy);
+}
+
+bool EwmhPropertyChanged(ManagedWindow *t, Atom atom) {
+  if (!ready || !t) return false;
+  if (atom != atoms[A_WM_STRUT] && atom != atoms[A_WM_STRUT_PARTIAL]) return false;
+  UpdateStrut(t);
+  return true;
+}
+
+void EwmhUrgencyChanged(ManagedWindow *t) {
+  if (!ready || !t || !Urgent(t) || Scr.Focus == t || (t->NetState & NS_DEMANDS_ATTENTION))
+    return;
+  t->NetState |= NS_DEMANDS_ATTENTION;
+  EwmhWindowState(t);
+  if (!(t->Flags & WF_ICONIFIED)) SetTitleBar(t, Scr.Hilite == t, false);
+}
+
+bool EwmhClientMessage(const XClientMessageEvent &ev) {
+  if (!ready || ev.format != 32) return false;
+  const Atom type = ev.message_type;
+  const long *l = ev.data.l;
+  if (type == atoms[A_CURRENT_DESKTOP]) {
+    int desk = 0;
+    bool all = false;
+    if (NetDeskRequest(l[0], DeskCountNow(), &desk, &all) && !all)
+      Run("Desk 0 " + std::to_string(desk), nullptr);
+    return true;
+  }
+  if (type == atoms[A_DESKTOP_VIEWPORT]) {
+    const long x = std::clamp<long>(l[0], 0, Scr.VxMax), y = std::clamp<long>(l[1], 0, Scr.VyMax);
+    MoveViewport(static_cast<int>(x), static_cast<int>(y), true);
+    return true;
+  }
+  if (type == atoms[A_REQUEST_FRAME_EXTENTS]) {
+    if (ev.window != None && ev.window != Scr.RootWindow) FrameExtentsRequest(ev.window);
+    return true;
+  }
+  int which = -1;
+  for (int i : {A_ACTIVE_WINDOW, A_CLOSE_WINDOW, A_WM_DESKTOP, A_WM_STATE, A_MOVERESIZE_WINDOW,
+                A_WM_MOVERESIZE, A_RESTACK_WINDOW})
+    if (type == atoms[i]) which = i;
+  if (which < 0) return false;
+  // The rest name a managed client window; anything else is ignored.
+  ManagedWindow *t = ClientRecord(ev.window);
+  if (!t) return true;
+  switch (which) {
+    case A_ACTIVE_WINDOW:
+      ActivateRequest(t);
+      break;
+    case A_CLOSE_WINDOW:
+      Run("Close", t);
+      break;
+    case A_WM_DESKTOP:
+      WindowDeskRequest(t, l[0]);
+      break;
+    case A_WM_STATE:
+      ChangeStates(t, l[0], static_cast<Atom>(static_cast<uint32_t>(l[1])),
+                   static_cast<Atom>(static_cast<uint32_t>(l[2])));
+      break;
+    case A_MOVERESIZE_WINDOW:
+      MoveResizeWindowRequest(t, l);
+      break;
+    case A_WM_MOVERESIZE:
+      WmMoveResizeRequest(t, l);
+      break;
+    case A_RESTACK_WINDOW:
+      RestackRequest(t, l);
+      break;
+  }
+  return true;
+}
+
+bool DemandsAttention(const ManagedWindow *t) {
+  return t && (t->NetState & NS_DEMANDS_ATTENTION) && Scr.Focus != t;
+}
+
+TRESK_HANDLER(SetDeskCount) {
+  long n = 0;
+  if (!GetOneArgument(action, &n) || n < 1 || n > kMaxNetDesktops) {
+    tresk_msg(ERR, "SetDeskCount", "DeskCount requires a number from 1 to %d", kMaxNetDesktops);
+    return;
+  }
+  desk_count_setting = static_cast<int>(n);
+  EwmhDesktopsChanged();
+}
+
+TRESK_HANDLER(SetDeskName) {
+  char *number = nullptr;
+  const char *rest = GetNextToken(static_cast<const char *>(action ? action : ""), &number);
+  char *name = nullptr;
+  if (rest) GetNextToken(rest, &name);
+  char *end = nullptr;
+  const long n = number ? strtol(number, &end, 10) : -1;
+  if (!number || end == number || *end != '\0' || n < 0 || n >= kMaxNetDesktops || !name) {
+    tresk_msg(ERR, "SetDeskName", "DeskName requires a desk number and a name");
+  } else {
+    if (desk_names.size() <= static_cast<size_t>(n)) desk_names.resize(static_cast<size_t>(n) + 1);
+    desk_names[static_cast<size_t>(n)] = name;
+    EwmhDesktopsChanged();
+  }
+  free(number);
+  free(name);
+}

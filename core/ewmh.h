@@ -1,0 +1,85 @@
+// ewmh.h: the desktop hints (EWMH) on the X side: the root properties that
+// describe the manager, its desks, pages and windows, the properties on each
+// managed window, what is read from a window at capture, and the client
+// messages, each turned into the command a user would run. The places where
+// the manager's own state changes call the writers here; every write is a
+// ChangeProperty without reply. The arithmetic is core/ewmhlogic.h.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+
+#include "commands/functions.h"
+#include "core/screen.h"
+
+// Interns the atoms, makes the check window, writes _NET_SUPPORTED and the
+// desk properties. Runs once the screen is claimed, before the configuration.
+void EwmhInit();
+
+// The number of desks, their names, the current desk, the desktop geometry,
+// the viewport and the work area changed (or may have): rewritten.
+void EwmhDesktopsChanged();
+
+// The viewport moved: _NET_DESKTOP_VIEWPORT.
+void EwmhViewportChanged();
+
+// t (null: no window) got the focus: _NET_ACTIVE_WINDOW; a window that
+// demanded attention stops doing so.
+void EwmhFocusChanged(ManagedWindow *t);
+
+// What a window that is being captured says of itself: its type (docks and
+// the other unframed types lose their decorations: style_flags and
+// *border_width change), its states (sticky, above, skip, iconic ...), its
+// desk (like StartsOnDesk: *desk) and its strut. Runs before the decorations
+// are chosen; t has its names and hints.
+void EwmhReadAtCapture(ManagedWindow *t, uint32_t *style_flags, int *desk, int *border_width);
+
+// t is framed: appended to the client lists, its properties written, its
+// strut counted, and its states that need a frame (maximized, fullscreen)
+// applied.
+void EwmhWindowAdded(ManagedWindow *t);
+
+// t's states changed: _NET_WM_STATE and _NET_WM_ALLOWED_ACTIONS.
+void EwmhWindowState(ManagedWindow *t);
+
+// t's desk or stickiness changed: _NET_WM_DESKTOP (and the desk count).
+void EwmhWindowDesk(ManagedWindow *t);
+
+// t's decorations changed: _NET_FRAME_EXTENTS.
+void EwmhFrameExtents(ManagedWindow *t);
+
+// The client withdrew t (its window stays): its _NET_WM_STATE and
+// _NET_WM_DESKTOP go. Call before Destroy.
+void EwmhWithdrawn(ManagedWindow *t);
+
+// t's record goes (any reason): it leaves the client lists and the struts.
+// Makes no request on t's own windows.
+void EwmhWindowGone(ManagedWindow *t);
+
+// The stacking order changed; _NET_CLIENT_LIST_STACKING follows at the next
+// EwmhFlush.
+void EwmhStackingChanged();
+
+// Writes what was put off (the stacking list) once the event queue is empty.
+void EwmhFlush();
+
+// A property of t's client changed: true when it was one of the desktop
+// hints (a strut), which is then taken into account.
+bool EwmhPropertyChanged(ManagedWindow *t, Atom atom);
+
+// t's WM_HINTS were read again: an urgency hint makes it demand attention.
+void EwmhUrgencyChanged(ManagedWindow *t);
+
+// Handles a client message of the desktop hints (to the root or to a client
+// window); false when it is not one of those.
+bool EwmhClientMessage(const XClientMessageEvent &ev);
+
+// True while t demands attention (the urgency hint or the state): its title
+// is drawn in the focused colours.
+bool DemandsAttention(const ManagedWindow *t);
+
+// "DeskCount N": the number of desks announced (at least; default 4).
+TRESK_HANDLER(SetDeskCount);
+// "DeskName N NAME": the name of desk N announced to pagers.
+TRESK_HANDLER(SetDeskName);
