@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/integration/frame_pieces.h"
+#include "tests/support/frame_pieces.h"
 #include "tests/support/casename.h"
 #include "tests/support/probe.h"
 #include "tests/support/program.h"
