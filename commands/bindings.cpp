@@ -94,7 +94,13 @@ TRESK_HANDLER(ParseKeyEntry) {
   find_context(words.Modifiers.c_str(), &mods, key_modifiers, action);
 
   KeySym keysym = XStringToKeysym(words.First.c_str());
-  if (keysym == NoSymbol || XKeysymToKeycode(dpy, keysym) == 0) return;
+  if (keysym == NoSymbol) {
+    tresk_msg(WARN, "ParseKeyEntry", "unknown key name '%s': the binding is ignored",
+              words.First.c_str());
+    return;
+  }
+  // A key this keyboard lacks is no mistake of the line: it is left out.
+  if (XKeysymToKeycode(dpy, keysym) == 0) return;
 
   bool excess = false;
   if (words.Command[0] == '-') {

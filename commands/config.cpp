@@ -21,6 +21,7 @@
 #include "commands/modconfig.h"
 #include "commands/settings.h"
 #include "commands/tokenizer.h"
+#include "core/check.h"
 #include "core/diagnostics.h"
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -89,11 +90,15 @@ FILE *StartPipeCommand(const char *command, pid_t *pid) {
   return f;
 }
 
-// Runs every line of stream as the Read or PipeRead command itself would.
-void RunConfigLines(FILE *stream, XEvent *eventp, ManagedWindow *tmp_win,
-                    unsigned long context, int module) {
+// Runs every line of stream as the Read or PipeRead command itself would;
+// the problems a line causes are followed by its place in where.
+void RunConfigLines(FILE *stream, const std::string &where, XEvent *eventp,
+                    ManagedWindow *tmp_win, unsigned long context, int module) {
   char line[CONFIG_LINE_BUFFER];
-  while (ReadConfigLine(stream, line)) {
+  int next_line = 1, newlines = 0;
+  while (ReadConfigLine(stream, line, &newlines)) {
+    int number = next_line;
+    next_line += newlines;
     char *start;
     switch (ClassifyConfigLine(line, &start)) {
       case ConfigLineKind::ModuleConfig:
@@ -101,9 +106,14 @@ void RunConfigLines(FILE *stream, XEvent *eventp, ManagedWindow *tmp_win,
         break;
       case ConfigLineKind::Ignored:
         break;
-      case ConfigLineKind::Command:
+      case ConfigLineKind::Command: {
+        std::string text = ConfigLineText(start);
+        ConfigPlace place = {where.c_str(), number, text.c_str()};
+        const ConfigPlace *outer = SetConfigPlace(&place);
         ExecuteFunction(start, tmp_win, eventp, context, module);
+        SetConfigPlace(outer);
         break;
+      }
     }
   }
 }
@@ -125,7 +135,8 @@ void ReadHandler(XEvent *eventp, Window w, ManagedWindow *tmp_win, unsigned long
     std::string read_system_rc_cmd = std::string("Read \"") + SystemRcPath() + "\"";
     ExecuteFunction(read_system_rc_cmd.c_str(), nullptr, &Event, C_ROOT, MODULE_USER);
   }
-  if (reads_before == 0) StartupStuff();
+  // A check only reads: it captures no window and runs no start-up function.
+  if (reads_before == 0 && !CheckOnly) StartupStuff();
 }
 
 }  // namespace
@@ -173,7 +184,8 @@ void ReadSubFunc(XEvent *eventp, Window, ManagedWindow *tmp_win, unsigned long c
 
   int module = Module ? *Module : MODULE_USER;
   read_depth++;
-  RunConfigLines(stream, eventp, tmp_win, context, module);
+  RunConfigLines(stream, is_pipe ? "output of '" + opened + "'" : opened, eventp, tmp_win,
+                 context, module);
   read_depth--;
   fclose(stream);
   if (child > 0) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 // Size of the line buffer; one read from the stream takes at most
 // CONFIG_PIECE characters, so a longer physical line comes in pieces.
@@ -18,7 +19,12 @@ constexpr int CONFIG_PIECE = 998;
 // joined line fits the buffer. A physical line longer than CONFIG_PIECE
 // characters is returned in pieces of CONFIG_PIECE characters. Returns false
 // at the end of the stream (or on a read error) when nothing was read.
-bool ReadConfigLine(FILE *stream, char *line);
+// When newlines is given it receives the number of line ends the call took
+// from the stream (continuations included), so that a caller can number lines.
+bool ReadConfigLine(FILE *stream, char *line, int *newlines = nullptr);
+
+// The text of line for messages: without leading and trailing white space.
+std::string ConfigLineText(const char *line);
 
 enum class ConfigLineKind {
   Command,       // run it

@@ -5,16 +5,29 @@
 #include <strings.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "commands/expand.h"
 #include "commands/functions.h"
 #include "commands/handlers.h"
 #include "commands/tokenizer.h"
+#include "core/check.h"
+#include "core/diagnostics.h"
 #include "core/globals.h"
+#include "menus/menudef.h"
 #include "menus/interact.h"
 #include "modules/modules.h"
 
 bool desperate = false;
+
+// The command line for a message: without leading and trailing white space.
+static std::string LineForMessage(const char *line) {
+  std::string s(line);
+  size_t first = s.find_first_not_of(" \t\r\n\v\f");
+  if (first == std::string::npos) return "";
+  size_t last = s.find_last_not_of(" \t\r\n\v\f");
+  return s.substr(first, last - first + 1);
+}
 
 // The sub-window of the event types that carry one (keys, buttons, motion,
 // crossings share the layout), else None.
@@ -60,8 +73,22 @@ void ExecuteFunction(char *Action, ManagedWindow *tmp_win, XEvent *eventp, unsig
   char *function = nullptr;
   char *rest = GetNextToken(expaction, &function);
 
+  if (HasUnclosedQuote(Action))
+    tresk_msg(WARN, "ExecuteFunction", "unclosed quote: it runs to the end of the line: %s",
+              LineForMessage(Action).c_str());
+
   const CommandEntry *builtin = FindBuiltin(function);
-  if (builtin != nullptr) {
+  if (CheckOnly) {
+    // A check runs what configures; a word that is no built-in must be a
+    // function or a module, which executeModule only looks for.
+    if (builtin != nullptr) {
+      if (RunsInCheck(builtin->Keyword)) builtin->Handler(eventp, w, tmp_win, context, rest, &Module);
+    } else if (FindPopup(expaction) == nullptr) {
+      desperate = true;
+      executeModule(eventp, w, tmp_win, context, expaction, &Module);
+      desperate = false;
+    }
+  } else if (builtin != nullptr) {
     builtin->Handler(eventp, w, tmp_win, context, rest, &Module);
   } else {
     desperate = true;

@@ -142,6 +142,23 @@ const char *GetNextToken(const char *text, char **token) {
   return end;
 }
 
+bool HasUnclosedQuote(const char *text) {
+  for (const char *t = text; t != nullptr && *t != '\0';) {
+    if (*t == '"') {
+      ++t;
+      while (*t != '"' && *t != '\0') {
+        if (*t == '\\' && t[1] != '\0') ++t;
+        ++t;
+      }
+      if (*t == '\0') return true;
+    } else if (*t == '\\' && t[1] != '\0') {
+      ++t;
+    }
+    ++t;
+  }
+  return false;
+}
+
 char *GetNextToken(char *text, char **token) {
   return const_cast<char *>(GetNextToken(static_cast<const char *>(text), token));
 }

@@ -14,6 +14,11 @@
 char *GetNextToken(char *text, char **token);
 const char *GetNextToken(const char *text, char **token);
 
+// True when text has a double quote that is never closed (quotes and
+// backslashes read as GetNextToken reads them): the quoted word then runs to
+// the end of the text.
+bool HasUnclosedQuote(const char *text);
+
 // Reads one signed decimal ("%ld") into *value (0 when none); returns 1 or 0.
 int GetOneArgument(const char *text, long *value);
 

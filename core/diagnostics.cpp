@@ -10,6 +10,26 @@
 
 void OpenConsole() {}
 
+namespace {
+const ConfigPlace *current_place = nullptr;
+int problems = 0;
+}  // namespace
+
+const ConfigPlace *SetConfigPlace(const ConfigPlace *place) {
+  const ConfigPlace *before = current_place;
+  current_place = place;
+  return before;
+}
+
+void ReportConfigPlace() {
+  problems++;
+  if (current_place == nullptr) return;
+  fprintf(stderr, "  at %s:%d: %s\n", current_place->File, current_place->Line,
+          current_place->Text);
+}
+
+int ProblemsReported() { return problems; }
+
 void tresk_msg(int type, const char *id, const char *msg, ...) {
   const char *prefix;
   switch (type) {
@@ -26,6 +46,7 @@ void tresk_msg(int type, const char *id, const char *msg, ...) {
   vfprintf(stderr, msg, copy);
   va_end(copy);
   fputc('\n', stderr);
+  if (type == WARN || type == ERR) ReportConfigPlace();
   if (type == ERR) {
     // Modules get the same text; whatever does not fit the packet is cut.
     char buffer[1024];

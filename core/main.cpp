@@ -16,6 +16,7 @@
 #include <string>
 
 #include "commands/functions.h"
+#include "core/check.h"
 #include "core/diagnostics.h"
 #include "core/events.h"
 #include "core/ewmh.h"
@@ -86,6 +87,8 @@ static bool ParseOptions(int argc, char **argv, bool *single_screen) {
       if (free_config_command) free(config_command);
       config_command = argv[i];
       free_config_command = 0;
+    } else if (IsOption(arg, "-check")) {
+      CheckOnly = true;
     } else if (IsOption(arg, "-h")) {
       usage();
       exit(0);
@@ -193,6 +196,7 @@ int main(int argc, char **argv) {
   g_argv = argv;
   InitTextLocale();
   OpenConsole();
+  SetFontWarningHook(ReportConfigPlace);
   config_command = default_config_command;
 
   bool single_screen = false;
@@ -237,6 +241,10 @@ int main(int argc, char **argv) {
   ShapesSupported = XShapeQueryExtension(dpy, &ShapeEventBase, &ShapeErrorBase);
 
   InternUsefulAtoms();
+
+  // A check reads the configuration here, before anything is claimed or
+  // written on the screen.
+  if (CheckOnly) return CheckConfiguration();
 
   // Colour-allocating clients must not think colours are reserved for us.
   XChangeProperty(dpy, Scr.RootWindow, _XA_MIT_PRIORITY_COLORS, XA_CARDINAL, 32,

@@ -8,8 +8,33 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "lib/safemalloc.h"
+
+namespace {
+bool trace = true;
+}  // namespace
+
+void SetFindIconFileTrace(bool on) { trace = on; }
+
+std::string ModuleSearchText(const char *pathlist) {
+  std::vector<std::string> dirs;
+  for (const char *p = pathlist; p != nullptr && *p != '\0';) {
+    const char *colon = strchr(p, ':');
+    size_t n = colon ? static_cast<size_t>(colon - p) : strlen(p);
+    if (n > 0) dirs.emplace_back(p, n);
+    p = colon ? colon + 1 : p + n;
+  }
+  if (dirs.empty()) return "nowhere";
+  std::string out;
+  for (size_t i = 0; i < dirs.size(); i++) {
+    if (i > 0) out += i + 1 == dirs.size() ? " and " : ", ";
+    out += dirs[i];
+  }
+  return out;
+}
 
 char *findIconFile(const char *name, const char *pathlist, int mode) {
   size_t name_len = name ? strlen(name) : 0;
@@ -38,7 +63,7 @@ char *findIconFile(const char *name, const char *pathlist, int mode) {
       len += name_len;
     }
     buffer[len] = '\0';
-    fprintf(stderr, "findIconfile: %s\n", buffer);
+    if (trace) fprintf(stderr, "findIconfile: %s\n", buffer);
     if (access(buffer, mode) == 0) return buffer;
     // libXpm reads compressed files itself, so a .gz twin counts as found.
     memcpy(buffer + len, ".gz", 4);

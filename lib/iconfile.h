@@ -4,6 +4,8 @@
 // lib/picture.h; the path settings themselves are commands/settings.h.
 #pragma once
 
+#include <string>
+
 // Access modes for findIconFile, as access() takes them.
 constexpr int ICON_FILE_READABLE = 4;    // images
 constexpr int ICON_FILE_EXECUTABLE = 1;  // module programs
@@ -17,3 +19,11 @@ constexpr int ICON_FILE_EXECUTABLE = 1;  // module programs
 // gives a copy of name (relative, untested), or "" when name is absent.
 // The result is safemalloc'd; the caller frees it.
 char *findIconFile(const char *name, const char *pathlist, int mode);
+
+// The directories of pathlist for a message: "/a, /b and ./" ("nowhere" for
+// an empty list).
+std::string ModuleSearchText(const char *pathlist);
+
+// Whether findIconFile writes "findIconfile: CANDIDATE" for every candidate
+// (on by default; a configuration check turns it off).
+void SetFindIconFileTrace(bool on);

@@ -178,6 +178,16 @@ void InitTextLocale() {
   XSetLocaleModifiers("");
 }
 
+namespace {
+void (*font_warning_hook)() = nullptr;
+
+void FontWarned() {
+  if (font_warning_hook != nullptr) font_warning_hook();
+}
+}  // namespace
+
+void SetFontWarningHook(void (*hook)()) { font_warning_hook = hook; }
+
 TextFont *LoadTextFont(Display *dpy, const char *name) {
   TextFont *font = name ? OpenTextFont(dpy, name) : nullptr;
   if (font != nullptr) return font;
@@ -185,8 +195,12 @@ TextFont *LoadTextFont(Display *dpy, const char *name) {
   // into it on the terminal.
   fprintf(stderr, "[GetFontOrFixed]: WARNING -- can't get font %s, trying 'fixed'\n",
           name ? name : "");
+  FontWarned();
   font = OpenTextFont(dpy, "fixed");
-  if (font == nullptr) fprintf(stderr, "[GetFontOrFixed]: ERROR -- can't get font 'fixed'\n");
+  if (font == nullptr) {
+    fprintf(stderr, "[GetFontOrFixed]: ERROR -- can't get font 'fixed'\n");
+    FontWarned();
+  }
   return font;
 }
 

@@ -39,6 +39,10 @@ TextFont *OpenTextFont(Display *dpy, const char *name);
 // font 'fixed'" and returns null. The caller owns the font (FreeTextFont).
 TextFont *LoadTextFont(Display *dpy, const char *name);
 
+// A function LoadTextFont calls after each line it writes (the manager adds
+// the place of the configuration line); null for none.
+void SetFontWarningHook(void (*hook)());
+
 // Frees a font of LoadTextFont (null is allowed).
 void FreeTextFont(Display *dpy, TextFont *font);
 

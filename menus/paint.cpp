@@ -10,6 +10,7 @@
 
 #include "commands/clienthints.h"
 #include "commands/tokenizer.h"
+#include "core/diagnostics.h"
 #include "core/globals.h"
 #include "decor/draw.h"
 #include "lib/text.h"
@@ -266,6 +267,7 @@ TRESK_HANDLER(SetMenuFont) {
   if (xfs == nullptr) {
     fprintf(stderr, "[SetMenuFont]: ERROR -- Couldn't load font '%s' or 'fixed'\n",
             font ? font : "NULL");
+    ReportConfigPlace();
     free(font);
     // Without any menu font nothing can be drawn; a later bad command keeps
     // the font the menus have instead of ending the session.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "commands/config.h"
+#include "core/check.h"
 #include "commands/modconfig.h"
 #include "commands/settings.h"
 #include "commands/tokenizer.h"
@@ -255,7 +256,11 @@ void RunModuleMessage(Window w, int channel, char *text) {
   Event.xbutton.same_screen = True;
   Window context_window = w;
   Context = GetContext(tmp_win, &Event, &context_window);
+  // A module's command may run in a nested loop while a file is read; its
+  // problems are not that file's.
+  const ConfigPlace *outer = SetConfigPlace(nullptr);
   ExecuteFunction(text, tmp_win, &Event, Context, channel);
+  SetConfigPlace(outer);
   if (ValidSlot(channel) && slots[channel].Generation == generation && writePipes[channel] >= 0)
     SendPacket(channel, PKT_COMMAND_DONE, 1, 0);
 }
@@ -319,6 +324,18 @@ TRESK_HANDLER(module_zapper) {
 
 namespace {
 
+// Says in words what was looked for, then gives the error modules know.
+void ReportNoSuchModule(const char *name) {
+  std::string where = ModuleSearchText(ModulePath);
+  if (desperate)
+    tresk_msg(INFO, "executeModule",
+              "'%s' is not a command, a function or a module (modules are looked for in %s)",
+              name, where.c_str());
+  else
+    tresk_msg(INFO, "executeModule", "module '%s' not found in %s", name, where.c_str());
+  tresk_msg(ERR, "executeModule", "No such module %s%s", ModulePath ? ModulePath : "", name);
+}
+
 // Starts path with argv; 0 or the errno of the failed start.
 int SpawnModule(const char *path, char *const argv[], pid_t *pid) {
   // Only the standard descriptors go to the module; it opens its own socket
@@ -336,11 +353,16 @@ TRESK_HANDLER(executeModule) {
 
   char *name = nullptr;
   const char *rest = GetNextToken(action, &name);
-  fprintf(stderr, "*findIconFile: %s\n", name ? name : "");
+  if (!CheckOnly) fprintf(stderr, "*findIconFile: %s\n", name ? name : "");
   char *path = findIconFile(name, ModulePath, ICON_FILE_EXECUTABLE);
   if (path == nullptr || name == nullptr || *name == '\0') {
-    if (name != nullptr && *name != '\0')
-      tresk_msg(ERR, "executeModule", "No such module %s%s", ModulePath ? ModulePath : "", name);
+    if (name != nullptr && *name != '\0') ReportNoSuchModule(name);
+    free(path);
+    free(name);
+    return;
+  }
+  if (CheckOnly) {
+    // The module exists; a check starts nothing.
     free(path);
     free(name);
     return;

@@ -250,7 +250,11 @@ TEST_F(BindingsTest, BadLinesReportAndBindNothing) {
                                "other modifers too. Excess modifiers will be ignored."),
             1)
       << err;
-  EXPECT_EQ(wm().CountInStderr("NoSuchKey"), 0) << "an unknown keysym is not reported";
+  EXPECT_EQ(wm().CountInStderr("in function ParseKeyEntry: <<WARNING>> unknown key name 'NoSuchKey': the "
+                               "binding is ignored\n  at " + wm().ConfigPath() + ":"),
+            1)
+      << err;
+  EXPECT_EQ(wm().CountInStderr(": Key NoSuchKey A N SendToModule * nokey\n"), 1) << err;
 
   // The bad letter is dropped and the binding made on the root; SA fires
   // with any modifiers.

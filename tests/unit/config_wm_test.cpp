@@ -94,7 +94,10 @@ TEST_F(ReadTest, FileWithEveryKindOfLine) {
   EXPECT_EQ(Scr.OpaqueSize, 33) << "the nested read did not finish before the next line";
   EXPECT_EQ(ModuleLines(), (std::vector<std::string>{"*Clock Font fixed\n", "*Clock Geometry +0+0\n",
                                                      "*Inner line\n", "*Piped line\n"}));
-  EXPECT_EQ(out, "Treskvane: in function SetClick: <<ERROR>> ClickTime requires 1 argument\n");
+  // The error is followed by the place of its line, counted over the
+  // comments, blank lines and the continued line.
+  EXPECT_EQ(out, "Treskvane: in function SetClick: <<ERROR>> ClickTime requires 1 argument\n"
+                 "  at " + path + ":10: ClickTime not-a-number\n");
   EXPECT_EQ(numfilesread, before + 3);
   EXPECT_EQ(last_read_failed, 0);
   // The latest successful read was the PipeRead.
@@ -149,7 +152,7 @@ TEST_F(ReadTest, FileThatReadsItselfStopsWithOneMessage) {
   Write("loop", "*Loop line\nRead " + path + "\n");
   std::string out = Read(path);
   EXPECT_EQ(out, "Treskvane: in function Read: <<ERROR>> '" + path +
-                     "' not read: more than 32 reads nested\n");
+                     "' not read: more than 32 reads nested\n  at " + path + ":2: Read " + path + "\n");
   EXPECT_EQ(ModuleLines().size(), 32u);
 }
 

@@ -115,3 +115,36 @@ TEST(ClassifyConfigLine, CommandsModuleLinesAndIgnoredLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The line numbers a reader counting line ends gives for text.
+std::vector<int> LineNumbers(const std::string &text) {
+  FILE *f = tmpfile();
+  fwrite(text.data(), 1, text.size(), f);
+  rewind(f);
+  std::vector<int> numbers;
+  char line[CONFIG_LINE_BUFFER];
+  int next = 1, newlines = 0;
+  while (ReadConfigLine(f, line, &newlines)) {
+    numbers.push_back(next);
+    next += newlines;
+  }
+  fclose(f);
+  return numbers;
+}
+
+TEST(ReadConfigLine, CountsTheLineEndsItTakes) {
+  EXPECT_EQ(LineNumbers("a\nb\r\n\nc"), (std::vector<int>{1, 2, 3, 4}));
+  // A continued line takes both its lines; the next one is numbered after them.
+  EXPECT_EQ(LineNumbers("a \\\nb\nc\n"), (std::vector<int>{1, 3}));
+  // The pieces of a long line all belong to its number.
+  EXPECT_EQ(LineNumbers(std::string(2000, 'x') + "\nz\n"), (std::vector<int>{1, 1, 1, 2}));
+}
+
+TEST(ConfigLineText, DropsWhiteSpaceAtBothEnds) {
+  EXPECT_EQ(ConfigLineText("  Style \"*\" NoTitle \t\r\n"), "Style \"*\" NoTitle");
+  EXPECT_EQ(ConfigLineText("\n"), "");
+}
+
+}  // namespace

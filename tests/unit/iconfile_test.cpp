@@ -99,3 +99,15 @@ TEST_F(FindIconFileTest, EmptyElementGivesSlashName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModuleSearchText, ListsTheDirectoriesInWords) {
+  EXPECT_EQ(ModuleSearchText("/usr/libexec/treskvane:./"), "/usr/libexec/treskvane and ./");
+  EXPECT_EQ(ModuleSearchText("/a::/b:/c"), "/a, /b and /c");
+  EXPECT_EQ(ModuleSearchText("/only"), "/only");
+  EXPECT_EQ(ModuleSearchText(""), "nowhere");
+  EXPECT_EQ(ModuleSearchText(nullptr), "nowhere");
+}
+
+}  // namespace

@@ -371,3 +371,27 @@ TEST_F(EnvTest, ExpandInPlaceCountsAndCuts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HasUnclosedQuote, FollowsTheTokenizersQuotingRules) {
+  struct Case {
+    const char *text;
+    bool unclosed;
+  };
+  const Case cases[] = {
+      {"Style \"xterm\" NoTitle", false},
+      {"Style \"xterm NoTitle", true},
+      {"Exec echo \\\"hi", false},          // an escaped quote opens nothing
+      {"Style \"a \\\" b\" x", false},      // an escaped quote inside quotes does not close
+      {"Style \"a \\\" b x", true},
+      {"a\"b c\"d \"\"", false},
+      {"end \"", true},
+      {"trailing backslash \\", false},
+      {"", false},
+  };
+  for (const Case &c : cases) EXPECT_EQ(HasUnclosedQuote(c.text), c.unclosed) << c.text;
+  EXPECT_FALSE(HasUnclosedQuote(nullptr));
+}
+
+}  // namespace
