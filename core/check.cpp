@@ -32,7 +32,7 @@ const char *const kConfigCommands[] = {
     "IconPath",    "Key",          "MenuFont",        "MenuColors",         "ModulePath",
     "Mouse",       "Nop",          "OpaqueMoveSize",  "PixmapPath",         "Read",
     "Style",       "StickyColors", "Title",           "WindowFont",         "XORValue",
-    "+",           "DesktopSize",
+    "+",           "DesktopSize",  "DeskCount",       "DeskName",
 };
 
 int CheckIOError(Display *) {
