@@ -16,6 +16,7 @@
 #include "core/events.h"
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/shutdown.h"
 #include "menus/interact.h"
 #include "menus/menudef.h"
 #include "winops/grab.h"
@@ -99,6 +100,7 @@ bool IsClick(int x, int y, long end_mask, XEvent *d) {
   const Time click_time = static_cast<Time>(Scr.ClickTime);
 
   while (lastTimestamp - t0 < click_time) {
+    if (StopOrRestartPending()) return false;
     sleep_a_little(20000);
     total += 20;
     if (XCheckMaskEvent(dpy, end_mask, d)) {
@@ -193,8 +195,11 @@ TRESK_HANDLER(ComplexFunction) {
   });
   PressToRelease(eventp);
 
-  for (const ItemCopy &item : items)
-    if (item.Trigger == result) RunItem(item, args, tmp_win, eventp, context);
+  // The manager ending or restarting cut the click detection short: its
+  // answer means nothing.
+  if (!StopOrRestartPending())
+    for (const ItemCopy &item : items)
+      if (item.Trigger == result) RunItem(item, args, tmp_win, eventp, context);
 
   WaitForButtonsUp();
   UngrabEm();

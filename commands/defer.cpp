@@ -24,11 +24,14 @@ int DeferExecution(XEvent *eventp, Window *w, ManagedWindow **tmp_win, unsigned 
 
   bool finished = false;
   while (!finished) {
-    XMaskEvent(dpy,
-               KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                   ButtonMotionMask | ExposureMask | VisibilityChangeMask,
-               eventp);
-    StashEventTime(eventp);
+    if (!NextInteractiveEvent(KeyPressMask | ButtonPressMask | ButtonReleaseMask |
+                                  PointerMotionMask | ButtonMotionMask | ExposureMask |
+                                  VisibilityChangeMask,
+                              eventp)) {
+      // The manager ends or restarts: no window is chosen.
+      UngrabEm();
+      return 1;
+    }
     if (eventp->type == KeyPress) Keyboard_shortcuts(eventp, FinishEvent);
     if (eventp->type == FinishEvent) finished = true;
     if (eventp->type == ButtonPress) XAllowEvents(dpy, ReplayPointer, CurrentTime);

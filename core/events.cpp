@@ -74,6 +74,8 @@ static void ReapChildren() {
 }
 
 int My_XNextEvent(Display *display, XEvent *event) {
+  // A signal that an interactive loop gave way to is served first.
+  if (StopOrRestartPending()) HandlePendingSignals();
   if (!XPending(display)) {
     // Nothing queued: the exposures seen so far are painted before waiting.
     PaintDamage();
@@ -113,6 +115,26 @@ int My_XNextEvent(Display *display, XEvent *event) {
   // Slots in increasing order: accept, read and run commands, flush queues.
   ServeModules(&in_fdset, &out_fdset);
   return 0;
+}
+
+bool NextInteractiveEvent(long mask, XEvent *ev) {
+  for (;;) {
+    if (StopOrRestartPending()) return false;
+    if (XCheckMaskEvent(dpy, mask, ev)) {
+      StashEventTime(ev);
+      return true;
+    }
+    const int sig = SignalPipeDescriptor();
+    fd_set in;
+    FD_ZERO(&in);
+    if (x_fd >= 0 && x_fd < SELECT_SET_SIZE) FD_SET(x_fd, &in);
+    if (sig >= 0 && sig < SELECT_SET_SIZE) FD_SET(sig, &in);
+    const int width = (sig > x_fd ? sig : x_fd) + 1;
+    // Interrupted or woken by the pipe: look at the flags again. The pipe is
+    // emptied so that a child's end does not keep waking the wait.
+    if (select(width, &in, nullptr, nullptr, nullptr) > 0 && sig >= 0 && FD_ISSET(sig, &in))
+      DrainSignalPipe();
+  }
 }
 
 void DispatchEvent() {

@@ -17,6 +17,14 @@ void InitEventHandlerJumpTable();
 // 1 when event was filled with the next X event, 0 after serving module pipes.
 int My_XNextEvent(Display *display, XEvent *event);
 
+// The next event of an interactive loop (move, resize, placement, window
+// selection, menus): the first queued one matching mask, waiting for it as
+// XMaskEvent does (events outside mask stay queued), its time stamp
+// recorded. False, without an event, once a signal that ends or restarts the
+// manager is pending: the loop then ends its interaction, lets go of its
+// grabs and returns, and the main loop serves the signal.
+bool NextInteractiveEvent(long mask, XEvent *ev);
+
 // Dispatches the global Event.
 void DispatchEvent();
 

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "commands/functions.h"
 #include "core/colormaps.h"
@@ -56,25 +57,29 @@ void Restart(int) {
 static void ChildExited(int) { WakeMainLoop(); }
 
 // Installs SigDone for sig unless the signal was ignored when we started.
+// The disposition is only read first: setting SIG_IGN, even for a moment,
+// would discard a signal a restart kept pending.
 static void newhandler(int sig) {
   struct sigaction action, old;
+  sigaction(sig, nullptr, &old);
+  if (old.sa_handler == SIG_IGN) return;
   memset(&action, 0, sizeof(action));
-  action.sa_handler = SIG_IGN;
   sigemptyset(&action.sa_mask);
-  sigaction(sig, &action, &old);
-  if (old.sa_handler != SIG_IGN) {
-    action.sa_handler = SigDone;
-    sigaction(sig, &action, nullptr);
-  }
+  action.sa_handler = SigDone;
+  sigaction(sig, &action, nullptr);
+}
+
+// The signals a restart keeps blocked across the replacement of the image,
+// so that one arriving meanwhile stays pending for the new process.
+static sigset_t RestartBlockedSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGINT, SIGHUP, SIGQUIT, SIGTERM, SIGUSR1, SIGCHLD}) sigaddset(&set, sig);
+  return set;
 }
 
 void InstallSignalHandlers() {
   if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) < 0) signal_pipe[0] = signal_pipe[1] = -1;
-  // A restart replaces the image from inside a handler's aftermath; make sure
-  // nothing stays blocked in the new process.
-  sigset_t all;
-  sigemptyset(&all);
-  sigprocmask(SIG_SETMASK, &all, nullptr);
   newhandler(SIGINT);
   newhandler(SIGHUP);
   newhandler(SIGQUIT);
@@ -90,16 +95,27 @@ void InstallSignalHandlers() {
   action.sa_handler = ChildExited;
   action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
   sigaction(SIGCHLD, &action, nullptr);
+  // A restart comes with its signals blocked (a stop request that arrived
+  // during the restart is pending): unblock them only now that the handlers
+  // are in place, so that it is served and not lost.
+  sigset_t all;
+  sigemptyset(&all);
+  sigprocmask(SIG_SETMASK, &all, nullptr);
 }
 
 int SignalPipeDescriptor() { return signal_pipe[0]; }
 
-void HandlePendingSignals() {
-  if (signal_pipe[0] >= 0) {
-    char buffer[64];
-    while (read(signal_pipe[0], buffer, sizeof(buffer)) > 0) {
-    }
+bool StopOrRestartPending() { return pending_exit || pending_restart; }
+
+void DrainSignalPipe() {
+  if (signal_pipe[0] < 0) return;
+  char buffer[64];
+  while (read(signal_pipe[0], buffer, sizeof(buffer)) > 0) {
   }
+}
+
+void HandlePendingSignals() {
+  DrainSignalPipe();
   if (pending_exit) {
     pending_exit = 0;
     Done(0, nullptr);
@@ -140,7 +156,17 @@ void Reborder() {
   XSync(dpy, False);
 }
 
+// Whether program is this window manager (which then manages the screen the
+// display string names, and serves the signals a restart kept pending).
+static bool IsOwnProgram(const char *program) { return strstr(program, "tresk") != nullptr; }
+
 void Done(int restart, const char *command) {
+  // From here on a stop request waits: it is served before the replacement
+  // of the image, or by the new process.
+  if (restart) {
+    const sigset_t blocked = RestartBlockedSignals();
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
+  }
   if (x_connection_lost) {
     // Nothing can be given back over a dead connection; just let go of the
     // modules.
@@ -174,10 +200,19 @@ void Done(int restart, const char *command) {
   const char *program = command ? command : "";
   static char screen_option[] = "-s";
   // Our own program manages the screen the display string names.
-  if (strstr(program, "tresk") != nullptr) my_argv[n++] = screen_option;
+  if (IsOwnProgram(program)) my_argv[n++] = screen_option;
 
   sleep(1);
   ReapChildren();
+  // Another program gets the signals as they should be; one that arrived
+  // meanwhile is taken here (the handlers only set the flags).
+  if (!IsOwnProgram(program)) {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+  }
+  // The stop requested while the restart went on: the windows are given back already.
+  if (pending_exit) exit(0);
   execvp(program, my_argv);
   tresk_msg(ERR, "Done", "Call of '%s' failed!!!!", program);
   execvp(g_argv[0], g_argv);

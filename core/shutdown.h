@@ -14,3 +14,10 @@ int SignalPipeDescriptor();
 
 // Runs Done for a signal that arrived; called by the main loop.
 void HandlePendingSignals();
+
+// Whether a signal that ends or restarts the manager arrived and waits for
+// the main loop. Interactive loops end their interaction when it is set.
+bool StopOrRestartPending();
+
+// Empties the signal pipe (the flags stay as they are).
+void DrainSignalPipe();

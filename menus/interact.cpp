@@ -6,9 +6,7 @@
 #include "menus/interact.h"
 
 #include <X11/keysym.h>
-#include <sys/select.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -266,16 +264,7 @@ static void RunItem(MenuEntry *item) {
 // the manager is served meanwhile: the main loop does not run while a menu
 // is up.
 static void NextMenuEvent(XEvent *ev) {
-  while (!XCheckMaskEvent(dpy, kMenuEventMask, ev)) {
-    const int sig = SignalPipeDescriptor();
-    fd_set in;
-    FD_ZERO(&in);
-    FD_SET(x_fd, &in);
-    if (sig >= 0 && sig < FD_SETSIZE) FD_SET(sig, &in);
-    const int width = (sig > x_fd ? sig : x_fd) + 1;
-    if (select(width, &in, nullptr, nullptr, nullptr) < 0 && errno != EINTR) continue;
-    if (sig >= 0 && FD_ISSET(sig, &in)) HandlePendingSignals();
-  }
+  while (!NextInteractiveEvent(kMenuEventMask, ev)) HandlePendingSignals();
 }
 
 int UpdateMenu(int ignore_first_release) {
@@ -503,7 +492,8 @@ void WaitForButtonsUp() {
   // A fresh press queued means the buttons went up in between and the one
   // held now is the user's next click: it is not waited for, nor replayed.
   for (;;) {
-    if (FreshPressQueued()) break;
+    // A signal that ends or restarts the manager does not wait for the hand.
+    if (StopOrRestartPending() || FreshPressQueued()) break;
     XAllowEvents(dpy, ReplayPointer, CurrentTime);
     unsigned mask = 0;
     XQueryPointer(dpy, Scr.RootWindow, &JunkRoot, &JunkChild, &JunkX, &JunkY, &JunkX, &JunkY,

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "core/events.h"
+#include "core/shutdown.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "lib/packets.h"
@@ -101,6 +102,7 @@ void HandlePaging(int step_x, int step_y, int *x, int *y, int *dx, int *dy, bool
   if (!atX && !atY) return;
 
   for (int waited = 0; waited < Scr.ScrollResistance; waited += 10) {
+    if (StopOrRestartPending()) return;
     sleep_a_little(10000);
     for (int i : {PAN_TOP, PAN_BOTTOM, PAN_LEFT, PAN_RIGHT}) {
       if (XCheckWindowEvent(dpy, Scr.PanFrames[i].Win, LeaveWindowMask, &Event)) {

@@ -126,14 +126,23 @@ void moveLoop(ManagedWindow *t, int XOffset, int YOffset, int Width, int Height,
   if (AddWindow) MoveOutline(root, xl, yt, Width, Height);
   DisplayPosition(t, xl + Scr.Vx, yt + Scr.Vy, true);
 
+  // Escape, or a signal that ends or restarts the manager: the window goes
+  // back where it was.
+  auto put_back = [&] {
+    if (!opaque) MoveOutline(root, 0, 0, 0, 0);
+    *FinalX = start_x;
+    *FinalY = start_y;
+  };
+
   bool finished = false;
   while (!finished) {
     XEvent ev;
-    XMaskEvent(dpy,
-               KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                   ButtonMotionMask | ExposureMask,
-               &ev);
-    StashEventTime(&ev);
+    if (!NextInteractiveEvent(KeyPressMask | ButtonPressMask | ButtonReleaseMask |
+                                  PointerMotionMask | ButtonMotionMask | ExposureMask,
+                              &ev)) {
+      put_back();
+      break;
+    }
 
     if (ev.type == MotionNotify) {
       // Only the newest of the motions queued in a row counts; a press,
@@ -150,9 +159,7 @@ void moveLoop(ManagedWindow *t, int XOffset, int YOffset, int Width, int Height,
     switch (ev.type) {
       case KeyPress:
         if (ev.xkey.keycode == escape) {
-          if (!opaque) MoveOutline(root, 0, 0, 0, 0);
-          *FinalX = start_x;
-          *FinalY = start_y;
+          put_back();
           finished = true;
         }
         break;

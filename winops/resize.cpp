@@ -90,11 +90,13 @@ void InteractiveResize(ManagedWindow *t, XEvent *eventp) {
   bool finished = false, aborted = false;
   while (!finished) {
     XEvent ev;
-    XMaskEvent(dpy,
-               KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                   ButtonMotionMask | ExposureMask,
-               &ev);
-    StashEventTime(&ev);
+    // A signal that ends or restarts the manager ends the resize as Escape does.
+    if (!NextInteractiveEvent(KeyPressMask | ButtonPressMask | ButtonReleaseMask |
+                                  PointerMotionMask | ButtonMotionMask | ExposureMask,
+                              &ev)) {
+      aborted = true;
+      break;
+    }
     // Only the newest of the motions queued in a row counts, once an edge is
     // being dragged; until then every motion is looked at, so that the edge
     // is the one the pointer crossed however fast it went. A release or key

@@ -65,13 +65,7 @@ class FunctionsTest : public WmTest {
   }
 
   // Whether the manager holds the pointer: a grab of our own is refused.
-  bool PointerGrabbedByManager() {
-    int status = XGrabPointer(D(), client().Root(), False, ButtonPressMask, GrabModeAsync,
-                              GrabModeAsync, None, None, CurrentTime);
-    if (status == GrabSuccess) XUngrabPointer(D(), CurrentTime);
-    XSync(D(), False);
-    return status == AlreadyGrabbed;
-  }
+  bool PointerGrabbedByManager() { return PointerGrabbedByOther(D()); }
 
   // The windows named by the raise and lower packets since mark, as
   // "raise NAME" / "lower NAME".

@@ -11,16 +11,6 @@ namespace {
 
 class MoveTest : public InteractiveTest {};
 
-// Pixels of one root row (what the screen shows there).
-std::vector<unsigned long> Row(Display* dpy, Window root, int x, int y, int width) {
-  std::vector<unsigned long> out;
-  XImage* img = XGetImage(dpy, root, x, y, static_cast<unsigned>(width), 1, AllPlanes, ZPixmap);
-  if (!img) return out;
-  for (int i = 0; i < width; i++) out.push_back(XGetPixel(img, i, 0));
-  XDestroyImage(img);
-  return out;
-}
-
 TEST_F(MoveTest, MoveWithArgumentsActsAtOnce) {
   Start("");
   Window w = MapFramed(At(100, 100), "the client");

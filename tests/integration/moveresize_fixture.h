@@ -28,6 +28,16 @@ constexpr int kBorder = 7;
 constexpr int kTitle = 16;
 
 
+// Pixels of one root row (what the screen shows there, an outline included).
+inline std::vector<unsigned long> Row(Display* dpy, Window root, int x, int y, int width) {
+  std::vector<unsigned long> out;
+  XImage* img = XGetImage(dpy, root, x, y, static_cast<unsigned>(width), 1, AllPlanes, ZPixmap);
+  if (!img) return out;
+  for (int i = 0; i < width; i++) out.push_back(XGetPixel(img, i, 0));
+  XDestroyImage(img);
+  return out;
+}
+
 // Title drags move, handle drags resize.
 constexpr const char* kBindings =
     "Mouse 1 T A Move\n"

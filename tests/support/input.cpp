@@ -56,3 +56,11 @@ void TypeKey(Display* dpy, KeySym sym, const std::vector<KeySym>& modifiers) {
   ReleaseKey(dpy, sym);
   for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) ReleaseKey(dpy, *it);
 }
+
+bool PointerGrabbedByOther(Display* dpy) {
+  int status = XGrabPointer(dpy, DefaultRootWindow(dpy), False, ButtonPressMask, GrabModeAsync,
+                            GrabModeAsync, None, None, CurrentTime);
+  if (status == GrabSuccess) XUngrabPointer(dpy, CurrentTime);
+  XSync(dpy, False);
+  return status == AlreadyGrabbed;
+}

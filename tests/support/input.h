@@ -1,6 +1,7 @@
 // input.h: synthetic user input through the XTEST extension: pointer motion,
 // buttons and keys by keysym. Each call flushes and syncs, so the server has
 // the input queued when it returns; waiting for its effect is the caller's.
+// Also whether another client holds the pointer grabbed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,3 +27,8 @@ void ReleaseKey(Display* dpy, KeySym sym);
 // Presses the modifier keysyms (XK_Shift_L, XK_Control_L, XK_Alt_L...), taps
 // sym, then releases the modifiers in reverse order.
 void TypeKey(Display* dpy, KeySym sym, const std::vector<KeySym>& modifiers = {});
+
+// Whether another client (the manager, during an interactive operation)
+// holds the pointer: a grab attempt of dpy says AlreadyGrabbed. A grab that
+// succeeds is let go at once.
+bool PointerGrabbedByOther(Display* dpy);
