@@ -16,7 +16,8 @@ root="$PWD"
 # shellcheck source=.ci/packages.sh
 . ./.ci/packages.sh
 packages=(cmake g++ ccache libx11-dev libxext-dev libxpm-dev libxtst-dev libxrandr-dev
-  libxinerama-dev libgtest-dev
+  libxinerama-dev libxcb1-dev libx11-xcb-dev libxcb-shape0-dev libgtest-dev
+  pkg-config libxft-dev libfontconfig-dev fonts-dejavu-core
   xvfb xfonts-base x11-apps xterm x11-utils xauth imagemagick)
 if [ -n "${DISPLAY:-}" ]; then packages+=(xserver-xephyr); fi
 ensure_packages "${packages[@]}"
@@ -109,6 +110,9 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 
+# Names in every script: the manager and the clients run in a UTF-8 locale.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then export LC_ALL=C.UTF-8; fi
+
 # Its own HOME keeps the user's ~/.treskvanerc out of the demo.
 mkdir -p "$tmp/home"
 HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp" "$bin/treskvane" -d "$display" -f "$tmp/demo.treskvanerc" \
@@ -152,7 +156,11 @@ xterm -name desk1term -geometry 60x8+330+520 -title "On the second desk" \
 pids+=($!)
 xeyes -geometry 160x110-30+200 &
 pids+=($!)
-for name in '"Treskvane demo"' '"xclock"' '"Calculator"' '"xlogo"' '"xeyes"' '"On the second desk"'; do
+# A title in Czech, Greek and Cyrillic (xterm sets it as COMPOUND_TEXT).
+xterm -name multilang -geometry 44x4+560+40 \
+  -title "Žluťoučký kůň · Καλημέρα · Здравствуйте" -e sh -c 'echo "Příliš žluťoučký kůň úpěl ďábelské ódy."; exec sh' &
+pids+=($!)
+for name in '("multilang"' '"Treskvane demo"' '"xclock"' '"Calculator"' '"xlogo"' '"xeyes"' '"On the second desk"'; do
   wait_until "the window $name" mapped "$name"
 done
 wm_command "Module TreskChat"

@@ -56,9 +56,9 @@ find_program(TRESK_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TRESK_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libx11-6, libxext6, libxpm4, libxrandr2, libxinerama1, libxcb1, libx11-xcb1, libxcb-shape0")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libx11-6, libxext6, libxpm4, libxrandr2, libxinerama1, libxcb1, libx11-xcb1, libxcb-shape0, libxft2, libfontconfig1")
 endif()
-# The fonts the manager falls back on ("fixed").
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base, xterm")
+# The fonts the manager falls back on ("fixed") and the system file's font.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base, fonts-dejavu-core, xterm")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "x11-apps")
 include(CPack)
