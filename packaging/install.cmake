@@ -8,8 +8,20 @@ install(FILES docs/man/treskvane.1 docs/man/treskvane-msg.1 docs/man/TreskChat.1
         DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 # Display managers list the sessions found in share/xsessions.
 install(FILES packaging/treskvane.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/xsessions")
-install(FILES README.md docs/example.treskvanerc
-        DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+# The documentation: the example configuration and the pictures the README
+# shows, and the README with its links turned to the installed files
+# (packaging/readme.cmake).
+set(TRESK_README_DOCS docs/example.treskvanerc docs/screenshot.png docs/screenshot-desk1.png
+    docs/background.xpm)
+install(FILES ${TRESK_README_DOCS} DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+file(RELATIVE_PATH TRESK_README_SYSTEM_RC "/${CMAKE_INSTALL_DOCDIR}"
+     "/${TRESK_INSTALL_DATA_DIR}/system.treskvanerc")
+install(CODE "
+  set(TRESK_README_SOURCE \"${CMAKE_CURRENT_SOURCE_DIR}/README.md\")
+  set(TRESK_README_DEST \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}\")
+  set(TRESK_README_DOCS \"${TRESK_README_DOCS}\")
+  set(TRESK_README_SYSTEM_RC \"${TRESK_README_SYSTEM_RC}\")
+  include(\"${CMAKE_CURRENT_SOURCE_DIR}/packaging/readme.cmake\")")
 
 # cpack -G DEB (in the build directory) after a build. The package installs
 # under /usr; the programs find their modules and system file relative to

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,6 +86,24 @@ TEST_F(Installed, EverythingIsWhereItBelongs) {
   EXPECT_NE(session.find("\nType=Application\n"), std::string::npos) << session;
   // The test probe is no part of an installation.
   EXPECT_FALSE(IsExecutableFile(prefix_ + "/libexec/treskvane/tresk_probe"));
+}
+
+// Every relative link of the installed README leads to an installed file;
+// the source README's links into the source tree are there to be turned.
+TEST_F(Installed, ReadmeLinksResolve) {
+  const std::string doc = prefix_ + "/share/doc/treskvane";
+  std::string text = ReadFile(doc + "/README.md");
+  ASSERT_FALSE(text.empty()) << "no README under " << doc;
+  std::regex link(R"(\[([^\]]*)\]\(([^)]*)\))");
+  int local = 0;
+  for (std::sregex_iterator m(text.begin(), text.end(), link), end; m != end; ++m) {
+    std::string target = (*m)[2];
+    if (target.find("://") != std::string::npos || target.rfind("#", 0) == 0) continue;
+    ++local;
+    EXPECT_TRUE(IsFile(doc + "/" + target)) << "the link " << m->str() << " of the installed README";
+  }
+  EXPECT_GT(local, 0) << "the installed README links to its pictures and the system file";
+  EXPECT_NE(text.find("treskvane(1)"), std::string::npos) << "the manual page named in the place of its link";
 }
 
 TEST_F(Installed, ReadsTheInstalledSystemFileAndStartsTheInstalledTreskChat) {

@@ -145,12 +145,6 @@ std::vector<KeySym> ModifierKeys(const std::string& letters) {
   return keys;
 }
 
-std::string Hex(Window w) {
-  char buf[32];
-  snprintf(buf, sizeof(buf), "0x%lx", w);
-  return buf;
-}
-
 constexpr int kScreenW = 1024;
 constexpr int kScreenH = 768;
 // The desk and page the desk and scroll checks start from, so that every
