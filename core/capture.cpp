@@ -435,7 +435,7 @@ ManagedWindow *AddWindow(Window w) {
                               &desk, &border_width, &handle_width, &fore, &back,
                               &t->HiddenButtons, t->IconBox);
   t->MiniIconFile = mini_icon;
-  EwmhReadAtCapture(t, &style, &desk, &border_width);
+  EwmhReadAtCapture(t, r, &style, &desk, &border_width);
   TakeDecorationHints(t, r);
   {
     const CapturedProperty &protocols = r.Props[CP_WM_PROTOCOLS];

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ewmh.h"
 #include "core/globals.h"
 #include "core/names.h"
 
@@ -44,6 +45,14 @@ void FillTable(PropertyRead (&table)[CP_COUNT]) {
   table[CP_OL_WIN_ATTR] = {_XA_OL_WIN_ATTR, _XA_OL_WIN_ATTR, 20};
   table[CP_OL_DECOR_ADD] = {_XA_OL_DECOR_ADD, XA_ATOM, 20};
   table[CP_OL_DECOR_DEL] = {_XA_OL_DECOR_DEL, XA_ATOM, 20};
+  // The desktop hints; the state list is cut short, so a huge one costs nothing.
+  const EwmhCaptureAtoms net = EwmhAtomsForCapture();
+  table[CP_NET_WM_WINDOW_TYPE] = {net.WindowType, XA_ATOM, 32};
+  table[CP_NET_WM_STATE] = {net.State, XA_ATOM, 64};
+  table[CP_NET_WM_DESKTOP] = {net.Desktop, XA_CARDINAL, 1};
+  table[CP_NET_WM_STRUT_PARTIAL] = {net.StrutPartial, XA_CARDINAL, 12};
+  table[CP_NET_WM_STRUT] = {net.Strut, XA_CARDINAL, 4};
+  table[CP_TRESK_RESTORE] = {net.Restore, XA_CARDINAL, 8};
 }
 
 void TakeProperty(xcb_get_property_reply_t *r, Atom asked_type, CapturedProperty *p) {

@@ -93,6 +93,8 @@ struct DockStrut {
   Strut Value;
 };
 std::vector<DockStrut> struts;
+// The strut the capture batch read of the window being captured.
+std::vector<DockStrut> captured_struts;
 
 void Put32(Window w, int atom, Atom type, const long *values, int count) {
   XChangeProperty(dpy, w, atoms[atom], type, 32, PropModeReplace,
@@ -202,10 +204,22 @@ void PublishStruts() {
   SetStruts(list);
 }
 
-// Takes t's strut into the work area (or drops it), when it has changed.
-void UpdateStrut(ManagedWindow *t) {
+// Takes t's strut into the work area (or drops it), when it has changed:
+// the strut its capture read (first), else the one it has now.
+void UpdateStrut(ManagedWindow *t, bool captured) {
   Strut s;
-  const bool has = (t->NetType & NT_DOCK) && ReadStrut(t, &s);
+  bool has = false;
+  if (captured) {
+    auto c = std::find_if(captured_struts.begin(), captured_struts.end(),
+                          [&](const DockStrut &d) { return d.Client == t->ClientWindow; });
+    if (c != captured_struts.end()) {
+      has = true;
+      s = c->Value;
+      captured_struts.erase(c);
+    }
+  } else {
+    has = (t->NetType & NT_DOCK) && ReadStrut(t, &s);
+  }
   auto it = std::find_if(struts.begin(), struts.end(),
                          [&](const DockStrut &d) { return d.Client == t->ClientWindow; });
   if (!has) {
@@ -226,13 +240,66 @@ bool Urgent(const ManagedWindow *t) {
   return t->WmHints && (t->WmHints->flags & XUrgencyHint);
 }
 
+// The rectangles to go back to, in desk coordinates (a restart shows the
+// first page): from maximized, then from fullscreen; zeros for neither.
 void WriteRestore(ManagedWindow *t) {
-  if (!(t->Flags & WF_MAXIMIZED)) {
+  const bool max = t->Flags & WF_MAXIMIZED, full = t->NetState & NS_FULLSCREEN;
+  if (!max && !full) {
     XDeleteProperty(dpy, t->ClientWindow, atoms[A_RESTORE]);
     return;
   }
-  const long v[4] = {t->SavedX + Scr.Vx, t->SavedY + Scr.Vy, t->SavedWidth, t->SavedHeight};
-  Put32(t->ClientWindow, A_RESTORE, XA_CARDINAL, v, 4);
+  long v[8] = {};
+  if (max) {
+    v[0] = t->SavedX + Scr.Vx, v[1] = t->SavedY + Scr.Vy;
+    v[2] = t->SavedWidth, v[3] = t->SavedHeight;
+  }
+  if (full) {
+    v[4] = t->FullRestore[0] + Scr.Vx, v[5] = t->FullRestore[1] + Scr.Vy;
+    v[6] = t->FullRestore[2], v[7] = t->FullRestore[3];
+  }
+  Put32(t->ClientWindow, A_RESTORE, XA_CARDINAL, v, 8);
+}
+
+// The decoration windows of t's frame (title, buttons, handles).
+std::vector<Window> DecorationWindows(const ManagedWindow *t) {
+  std::vector<Window> out;
+  auto add = [&](Window w) {
+    if (w != None) out.push_back(w);
+  };
+  if (t->Flags & WF_TITLE) {
+    add(t->TitleWindow);
+    for (int i = 0; i < 5; i++) add(t->LeftButtons[i]), add(t->RightButtons[i]);
+  }
+  if (t->Flags & WF_BORDER)
+    for (int i = 0; i < 4; i++) add(t->SideWindows[i]), add(t->CornerWindows[i]);
+  return out;
+}
+
+// Fullscreen: no decorations, exactly the monitor that holds the frame's
+// centre, above every other window. Leaving it gives back the frame, the
+// decorations and the rectangle from before.
+void SetFullscreen(ManagedWindow *t, bool on) {
+  if (on == ((t->NetState & NS_FULLSCREEN) != 0)) return;
+  if (on) {
+    t->FullRestore[0] = t->FrameX, t->FullRestore[1] = t->FrameY;
+    t->FullRestore[2] = t->FrameWidth, t->FullRestore[3] = t->FrameHeight;
+    const MonitorRect m = MonitorAt(t->FrameX + t->FrameWidth / 2, t->FrameY + t->FrameHeight / 2);
+    for (Window w : DecorationWindows(t)) XUnmapWindow(dpy, w);
+    t->NetState |= NS_FULLSCREEN;
+    SetupFrame(t, m.X, m.Y, m.Width, m.Height, true);
+    RaiseWindow(t);
+  } else {
+    t->NetState &= ~NS_FULLSCREEN;
+    for (Window w : DecorationWindows(t)) XMapWindow(dpy, w);
+    // A zero size makes the layout place every decoration again.
+    t->FrameWidth = t->FrameHeight = 0;
+    SetupFrame(t, t->FullRestore[0], t->FullRestore[1], t->FullRestore[2], t->FullRestore[3],
+               true);
+    SetBorder(t, Scr.Hilite == t, true, true, None);
+    KeepOnTop();
+  }
+  EwmhFrameExtents(t);
+  EwmhStackingChanged();
 }
 
 // The maximized directions as a Maximize argument ("100 100", "0 100" ...).
@@ -284,6 +351,7 @@ void ChangeStates(ManagedWindow *t, long action, Atom a, Atom b) {
   if (changed == 0) return;
 
   if (changed & NS_STICKY) Run("Stick", t);
+  if (changed & NS_FULLSCREEN) SetFullscreen(t, after & NS_FULLSCREEN);
   if (changed & NS_MAXIMIZED) SetMaximized(t, after & NS_MAXIMIZED);
   if (changed & NS_ABOVE) SetOnTop(t, after & NS_ABOVE);
   if (changed & NS_BELOW) SetBelow(t, after & NS_BELOW);
@@ -479,31 +547,33 @@ void EwmhFocusChanged(ManagedWindow *t) {
   }
 }
 
-void EwmhReadAtCapture(ManagedWindow *t, uint32_t *style_flags, int *desk, int *border_width) {
-  const Window w = t->ClientWindow;
-  std::vector<long> v;
+EwmhCaptureAtoms EwmhAtomsForCapture() {
+  return {atoms[A_WM_WINDOW_TYPE], atoms[A_WM_STATE],         atoms[A_WM_DESKTOP],
+          atoms[A_WM_STRUT_PARTIAL], atoms[A_WM_STRUT], atoms[A_RESTORE]};
+}
+
+void EwmhReadAtCapture(ManagedWindow *t, const CaptureReplies &r, uint32_t *style_flags,
+                       int *desk, int *border_width) {
+  // One capture at a time: a strut left by a capture that gave up goes.
+  captured_struts.clear();
   t->NetType = 0;
-  if (GetProperty32(w, atoms[A_WM_WINDOW_TYPE], XA_ATOM, 32, false, v)) {
-    for (long item : v) {
-      const auto it = std::find(type_atoms.begin(), type_atoms.end(), static_cast<Atom>(item));
-      if (it == type_atoms.end()) continue;
-      t->NetType = NetTypeNames[it - type_atoms.begin()].Bit;
-      break;
-    }
+  for (long item : r.Props[CP_NET_WM_WINDOW_TYPE].Longs()) {
+    const auto it = std::find(type_atoms.begin(), type_atoms.end(), static_cast<Atom>(item));
+    if (it == type_atoms.end()) continue;
+    t->NetType = NetTypeNames[it - type_atoms.begin()].Bit;
+    break;
   }
   if (t->NetType & NT_UNFRAMED) {
     *style_flags |= SF_NO_TITLE | SF_NO_HANDLES | SF_BORDER_WIDTH;
     *border_width = 0;
   }
-  if (t->NetType & (NT_DOCK | NT_DESKTOP)) *style_flags |= SF_STICKY | SF_CIRCULATE_SKIP | SF_LIST_SKIP;
+  if (t->NetType & (NT_DOCK | NT_DESKTOP))
+    *style_flags |= SF_STICKY | SF_CIRCULATE_SKIP | SF_LIST_SKIP;
   if (t->NetType & NT_DOCK) *style_flags |= SF_ON_TOP;
 
-  // States a client asks for, or a manager before this one left: the list is
-  // cut short, so a huge one costs nothing.
-  v.clear();
+  // States a client asks for, or a manager before this one left.
   uint32_t states = 0;
-  if (GetProperty32(w, atoms[A_WM_STATE], XA_ATOM, 64, false, v))
-    for (long item : v) states |= StateBitOf(static_cast<Atom>(item));
+  for (long item : r.Props[CP_NET_WM_STATE].Longs()) states |= StateBitOf(static_cast<Atom>(item));
   if (states & NS_STICKY) *style_flags |= SF_STICKY;
   if (states & NS_ABOVE) *style_flags |= SF_ON_TOP;
   if (states & NS_SKIP_TASKBAR) *style_flags |= SF_LIST_SKIP;
@@ -513,27 +583,56 @@ void EwmhReadAtCapture(ManagedWindow *t, uint32_t *style_flags, int *desk, int *
                           NS_DEMANDS_ATTENTION);
   if (Urgent(t)) t->NetState |= NS_DEMANDS_ATTENTION;
 
-  v.clear();
-  if (GetProperty32(w, atoms[A_WM_DESKTOP], XA_CARDINAL, 1, false, v) && !v.empty()) {
-    if (static_cast<uint32_t>(v[0]) == 0xFFFFFFFFu) {
+  const std::vector<long> d = r.Props[CP_NET_WM_DESKTOP].Longs();
+  if (!d.empty()) {
+    if (static_cast<uint32_t>(d[0]) == 0xFFFFFFFFu) {
       *style_flags |= SF_STICKY;
-    } else if (!(*style_flags & SF_STARTS_ON_DESK) && v[0] >= 0 && v[0] < kMaxNetDesktops) {
+    } else if (!(*style_flags & SF_STARTS_ON_DESK) && d[0] >= 0 && d[0] < kMaxNetDesktops) {
       *style_flags |= SF_STARTS_ON_DESK;
-      *desk = static_cast<int>(v[0]);
+      *desk = static_cast<int>(d[0]);
     }
   }
 
-  v.clear();
-  if ((t->NetState & NS_MAXIMIZED) &&
-      GetProperty32(w, atoms[A_RESTORE], XA_CARDINAL, 4, false, v) && v.size() == 4 && v[2] > 0 &&
-      v[3] > 0) {
-    t->NetRestore[0] = static_cast<int>(v[0]) - Scr.Vx;
-    t->NetRestore[1] = static_cast<int>(v[1]) - Scr.Vy;
-    t->NetRestore[2] = static_cast<int>(v[2]);
-    t->NetRestore[3] = static_cast<int>(v[3]);
-  } else {
-    t->NetRestore[2] = 0;
+  const std::vector<long> v = r.Props[CP_TRESK_RESTORE].Longs();
+  for (int i = 0; i < 8; i++) t->NetRestore[i] = 0;
+  for (int k = 0; k < 2 && v.size() == 8; k++) {
+    const long *rect = v.data() + 4 * k;
+    if (rect[2] <= 0 || rect[3] <= 0 || rect[2] > 32767 || rect[3] > 32767) continue;
+    t->NetRestore[4 * k] = static_cast<int>(std::clamp<long>(rect[0] - Scr.Vx, -32768, 32767));
+    t->NetRestore[4 * k + 1] = static_cast<int>(std::clamp<long>(rect[1] - Scr.Vy, -32768, 32767));
+    t->NetRestore[4 * k + 2] = static_cast<int>(rect[2]);
+    t->NetRestore[4 * k + 3] = static_cast<int>(rect[3]);
   }
+
+  // The strut counts once the window is framed (EwmhWindowAdded).
+  Strut strut;
+  if ((t->NetType & NT_DOCK) &&
+      (StrutFromProperty(r.Props[CP_NET_WM_STRUT_PARTIAL].Longs(), Scr.ScreenWidth,
+                         Scr.ScreenHeight, &strut) ||
+       StrutFromProperty(r.Props[CP_NET_WM_STRUT].Longs(), Scr.ScreenWidth, Scr.ScreenHeight,
+                         &strut)))
+    captured_struts.push_back({t->ClientWindow, strut});
+}
+
+bool EwmhCentredPosition(const ManagedWindow *t, int width, int height, int *x, int *y) {
+  if (t->SizeHints.flags & (USPosition | PPosition)) return false;
+  MonitorRect over{};
+  if ((t->Flags & WF_TRANSIENT) && t->TransientFor != None) {
+    ManagedWindow *owner = ClientRecord(t->TransientFor);
+    if (!owner || owner == t) return false;
+    over = {owner->FrameX, owner->FrameY, owner->FrameWidth, owner->FrameHeight};
+  } else if (t->NetType & NT_SPLASH) {
+    over = MonitorUnderPointer();
+  } else {
+    return false;
+  }
+  *x = over.X + (over.Width - width) / 2;
+  *y = over.Y + (over.Height - height) / 2;
+  // Kept on the monitor of that centre, title first.
+  const MonitorRect m = MonitorAt(over.X + over.Width / 2, over.Y + over.Height / 2);
+  *x = std::max(m.X, std::min(*x, m.X + m.Width - width));
+  *y = std::max(m.Y, std::min(*y, m.Y + m.Height - height));
+  return true;
 }
 
 void EwmhWindowAdded(ManagedWindow *t) {
@@ -559,8 +658,14 @@ void EwmhWindowAdded(ManagedWindow *t) {
       SetMaximized(t, max);
     }
   }
-  if (t->NetState & NS_BELOW) LowerWindow(t);
-  UpdateStrut(t);
+  if (t->NetState & NS_FULLSCREEN) {
+    t->NetState &= ~NS_FULLSCREEN;
+    SetFullscreen(t, true);
+    if (t->NetRestore[6] > 0)
+      for (int i = 0; i < 4; i++) t->FullRestore[i] = t->NetRestore[4 + i];
+  }
+  if ((t->NetState & NS_BELOW) || (t->NetType & NT_DESKTOP)) LowerWindow(t);
+  UpdateStrut(t, true);
   EwmhFrameExtents(t);
   EwmhWindowDesk(t);
   EwmhWindowState(t);
@@ -597,7 +702,9 @@ void EwmhWindowDesk(ManagedWindow *t) {
 
 void EwmhFrameExtents(ManagedWindow *t) {
   if (!ready || !t) return;
-  const NetExtents e = FrameExtents(t->BorderWidth, t->TitleHeight, t->FrameBorder);
+  const NetExtents e = (t->NetState & NS_FULLSCREEN)
+                           ? NetExtents{}
+                           : FrameExtents(t->BorderWidth, t->TitleHeight, t->FrameBorder);
   const long v[4] = {e.Left, e.Right, e.Top, e.Bottom};
   Put32(t->ClientWindow, A_FRAME_EXTENTS, XA_CARDINAL, v, 4);
 }
@@ -648,7 +755,7 @@ void EwmhFlush() {
 bool EwmhPropertyChanged(ManagedWindow *t, Atom atom) {
   if (!ready || !t) return false;
   if (atom != atoms[A_WM_STRUT] && atom != atoms[A_WM_STRUT_PARTIAL]) return false;
-  UpdateStrut(t);
+  UpdateStrut(t, false);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "commands/functions.h"
+#include "core/capturereads.h"
 #include "core/screen.h"
 
 // Interns the atoms, makes the check window, writes _NET_SUPPORTED and the
@@ -28,12 +29,26 @@ void EwmhViewportChanged();
 // demanded attention stops doing so.
 void EwmhFocusChanged(ManagedWindow *t);
 
-// What a window that is being captured says of itself: its type (docks and
-// the other unframed types lose their decorations: style_flags and
-// *border_width change), its states (sticky, above, skip, iconic ...), its
-// desk (like StartsOnDesk: *desk) and its strut. Runs before the decorations
-// are chosen; t has its names and hints.
-void EwmhReadAtCapture(ManagedWindow *t, uint32_t *style_flags, int *desk, int *border_width);
+// The atoms of the properties the capture batch reads for the desktop hints.
+struct EwmhCaptureAtoms {
+  Atom WindowType, State, Desktop, StrutPartial, Strut, Restore;
+};
+EwmhCaptureAtoms EwmhAtomsForCapture();
+
+// What a window that is being captured says of itself (in the replies of its
+// capture batch): its type (docks and the other unframed types lose their
+// decorations: style_flags and *border_width change), its states (sticky,
+// above, skip, iconic ...), its desk (like StartsOnDesk: *desk) and its
+// strut. Runs before the decorations are chosen; t has its names and hints.
+void EwmhReadAtCapture(ManagedWindow *t, const CaptureReplies &r, uint32_t *style_flags,
+                       int *desk, int *border_width);
+
+// Where a window that gives no position (no USPosition, no PPosition) goes
+// when its type says: a dialog, or any window with a transient owner,
+// centred over its owner's frame; a splash window centred on the monitor
+// under the pointer. *x, *y: the frame's outer top-left corner for a frame
+// width x height. False for other windows.
+bool EwmhCentredPosition(const ManagedWindow *t, int width, int height, int *x, int *y);
 
 // t is framed: appended to the client lists, its properties written, its
 // strut counted, and its states that need a frame (maximized, fullscreen)

@@ -157,8 +157,9 @@ struct ManagedWindow {
   uint32_t NetState;  // NS_ bits (core/ewmhlogic.h) beyond what Flags says: maximized
                       // directions, fullscreen, below, modal, demands attention
   uint32_t NetType;   // NT_ bit of its _NET_WM_WINDOW_TYPE; 0 for a normal window
-  int NetRestore[4];  // frame x, y, width, height to go back to from maximized, as
-                      // read at capture (width 0: none); root coordinates
+  int NetRestore[8];  // as read at capture: the frame x, y, width, height to go back
+                      // to from maximized, then from fullscreen (width 0: none)
+  int FullRestore[4];  // frame x, y, width, height before fullscreen; screen coordinates
 };
 
 // One pan frame: an input-only strip along a screen edge.

@@ -17,6 +17,7 @@
 #include "core/capture.h"
 #include "core/colormaps.h"
 #include "core/ewmh.h"
+#include "core/ewmhlogic.h"
 #include "core/globals.h"
 #include "core/names.h"
 #include "core/properties.h"
@@ -359,6 +360,11 @@ void HandleConfigureRequest() {
   }
 
   if (cre.value_mask & CWBorderWidth) t->ClientBorderWidth = cre.border_width;
+  if (t->NetState & NS_FULLSCREEN) {
+    // A fullscreen window keeps its monitor; the client is told where it is.
+    SetupFrame(t, t->FrameX, t->FrameY, t->FrameWidth, t->FrameHeight, true);
+    return;
+  }
   LayoutRect frame{t->FrameX, t->FrameY, t->FrameWidth, t->FrameHeight};
   LayoutRect r = FrameForConfigureRequest(static_cast<unsigned>(cre.value_mask), cre.x, cre.y,
                                           cre.width, cre.height, frame, t->BorderWidth,

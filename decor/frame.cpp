@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 
+#include "core/ewmhlogic.h"
 #include "core/globals.h"
 #include "decor/layout.h"
 #include "lib/packets.h"
@@ -27,6 +28,32 @@ void ConfigureRect(Window w, const LayoutRect &r) {
 }
 
 unsigned Positive(int v) { return v > 0 ? static_cast<unsigned>(v) : 1u; }
+
+// A fullscreen frame: the client fills it, the decorations (unmapped by
+// EwmhSetFullscreen) keep their places.
+void SetupFullscreenFrame(ManagedWindow *t, int x, int y, int w, int h) {
+  t->Attributes.width = w;
+  t->Attributes.height = h;
+  XResizeWindow(dpy, t->ClientWindow, Positive(w), Positive(h));
+  XMoveResizeWindow(dpy, t->ParentWindow, 0, 0, Positive(w), Positive(h));
+  t->FrameX = x;
+  t->FrameY = y;
+  t->FrameWidth = w;
+  t->FrameHeight = h;
+  XMoveResizeWindow(dpy, t->FrameWindow, x, y, Positive(w), Positive(h));
+  XEvent ce{};
+  ce.type = ConfigureNotify;
+  ce.xconfigure.display = dpy;
+  ce.xconfigure.event = t->ClientWindow;
+  ce.xconfigure.window = t->ClientWindow;
+  ce.xconfigure.x = x;
+  ce.xconfigure.y = y;
+  ce.xconfigure.width = w;
+  ce.xconfigure.height = h;
+  ce.xconfigure.above = t->FrameWindow;
+  XSendEvent(dpy, t->ClientWindow, False, StructureNotifyMask, &ce);
+  BroadcastConfig(PKT_CONFIGURE_WINDOW, t);
+}
 
 }  // namespace
 
@@ -50,6 +77,10 @@ void SendConfigureNotify(ManagedWindow *t, int x, int y, int w, int h) {
 
 void SetupFrame(ManagedWindow *t, int x, int y, int w, int h, bool sendEvent) {
   if (!t) return;
+  if (t->NetState & NS_FULLSCREEN) {
+    SetupFullscreenFrame(t, x, y, w, h);
+    return;
+  }
   if (!(t->Flags & WF_MAXIMIZED)) {
     t->SavedX = x;
     t->SavedY = y;

@@ -11,6 +11,7 @@
 
 #include "commands/arguments.h"
 #include "commands/tokenizer.h"
+#include "core/ewmhlogic.h"
 #include "core/globals.h"
 #include "core/release.h"
 #include "decor/frame.h"
@@ -37,7 +38,9 @@ Bool IsTimeProbeEvent(Display *, XEvent *e, XPointer) {
 }
 
 // WM_HINTS says the client never takes the focus itself.
+// Docks and notifications never take it either.
 bool RefusesInput(const ManagedWindow *t) {
+  if (t->NetType & (NT_DOCK | NT_NOTIFICATION)) return true;
   return t->WmHints && (t->WmHints->flags & InputHint) && !t->WmHints->input;
 }
 

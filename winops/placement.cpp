@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/styles.h"
+#include "core/ewmh.h"
 #include "core/globals.h"
 #include "core/monitors.h"
 #include "core/properties.h"
@@ -126,6 +127,16 @@ int PlaceWindow(ManagedWindow *t, unsigned long style_flags, int desk,
     t->Desk = ChooseDesk(t, saved_desk);
 
   if (!PPosOverride && !(t->Flags & WF_NO_DESK_SWITCH)) changeDesks(0, t->Desk);
+
+  int cx, cy;
+  if (!PPosOverride && EwmhCentredPosition(t, t->FrameWidth + 2 * t->FrameBorder,
+                                           t->FrameHeight + 2 * t->FrameBorder, &cx, &cy)) {
+    t->Attributes.x = cx - t->ClientBorderWidth + t->FrameBorder;
+    t->Attributes.y = cy - t->ClientBorderWidth + t->FrameBorder;
+    t->GravityDX = cx;
+    t->GravityDY = cy;
+    return 1;
+  }
 
   if (!ManagerChoosesPosition(t, style_flags)) {
     t->GravityDX = t->Attributes.x;

@@ -11,6 +11,7 @@
 #include "commands/styles.h"
 #include "commands/tokenizer.h"
 #include "core/ewmh.h"
+#include "core/ewmhlogic.h"
 #include "core/globals.h"
 #include "lib/packets.h"
 #include "modules/broadcast.h"
@@ -28,6 +29,11 @@ void Announce(uint32_t type, const ManagedWindow *t) {
 bool HasIcon(const ManagedWindow *t) {
   return (t->Flags & WF_ICONIFIED) && !(t->Flags & WF_NO_ICON);
 }
+
+// Fullscreen windows stand above every other; on-top ones (and docks) above
+// the normal ones.
+bool Fullscreen(const ManagedWindow *w) { return (w->NetState & NS_FULLSCREEN) != 0; }
+bool OnTopLayer(const ManagedWindow *w) { return (w->Flags & WF_ON_TOP) || Fullscreen(w); }
 
 bool IsTransientOf(const ManagedWindow *w, const ManagedWindow *t) {
   return w != t && (w->Flags & WF_TRANSIENT) && w->TransientFor == t->ClientWindow;
@@ -76,25 +82,31 @@ bool TargetWindow(XEvent *eventp, Window *w, ManagedWindow **tmp_win, unsigned l
 
 void RaiseWindow(ManagedWindow *t) {
   if (t == nullptr) return;
+  // A desktop window or one kept below stays under the others.
+  if ((t->NetType & NT_DESKTOP) || (t->NetState & NS_BELOW)) {
+    LowerWindow(t);
+    return;
+  }
   Announce(PKT_RAISE_WINDOW, t);
 
   for (ManagedWindow *w = Scr.WindowList.Next; w; w = w->Next)
     if (IsTransientOf(w, t)) Announce(PKT_RAISE_WINDOW, w);
 
   std::vector<Window> stack;
-  for (ManagedWindow *w = Scr.WindowList.Next; w; w = w->Next) {
-    if (w->Flags & WF_ON_TOP) {
+  for (bool full : {true, false}) {
+    for (ManagedWindow *w = Scr.WindowList.Next; w; w = w->Next) {
+      if (!OnTopLayer(w) || Fullscreen(w) != full) continue;
       Announce(PKT_RAISE_WINDOW, w);
       stack.push_back(w->FrameWindow);
     }
   }
   for (ManagedWindow *w = Scr.WindowList.Next; w; w = w->Next) {
-    if (!IsTransientOf(w, t) || (w->Flags & WF_ON_TOP)) continue;
+    if (!IsTransientOf(w, t) || OnTopLayer(w)) continue;
     stack.push_back(w->FrameWindow);
     if (HasIcon(w)) PushIconWindows(stack, w);
   }
   if (HasIcon(t)) PushIconWindows(stack, t);
-  if (!(t->Flags & WF_ON_TOP)) {
+  if (!OnTopLayer(t)) {
     stack.push_back(t->FrameWindow);
     Scr.LastRaised = t;
   }
@@ -118,7 +130,7 @@ void LowerWindow(ManagedWindow *t) {
 
 void KeepOnTop() {
   for (ManagedWindow *t = Scr.WindowList.Next; t; t = t->Next)
-    if ((t->Flags & WF_ON_TOP) && !(t->Flags & WF_VISIBLE)) RaiseWindow(t);
+    if (OnTopLayer(t) && !(t->Flags & WF_VISIBLE)) RaiseWindow(t);
 }
 
 ManagedWindow *FindWindowById(uint32_t id) {

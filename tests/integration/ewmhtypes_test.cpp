@@ -1,0 +1,209 @@
+// ewmhtypes_test.cpp: window types and states that change how a window is
+// framed, stacked and placed: a dock with a strut (unframed, on every desk,
+// above normal windows, never focused, shrinking the work area), fullscreen
+// (no decorations, exactly the monitor, above all, and back), dialogs
+// centred over their owners, and windows that demand attention.
+#include <gtest/gtest.h>
+// Xlib after gtest: Xlib's None and Bool macros break gtest's headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/frame_pieces.h"
+#include "tests/support/input.h"
+#include "tests/support/probe.h"
+#include "tests/support/program.h"
+#include "tests/support/wm_fixture.h"
+
+namespace {
+
+std::string Hex(Window w) {
+  char buf[32];
+  snprintf(buf, sizeof(buf), "0x%lx", w);
+  return buf;
+}
+
+class EwmhTypesTest : public WmTest {
+ protected:
+  void Start(const std::string& config = "") {
+    ManagerOptions o;
+    o.config = "Style \"*\" ClickToFocus\n" + config;
+    o.probe = &probe_;
+    StartManager(std::move(o));
+  }
+
+  Window Named(const std::string& name, WindowSpec wspec) {
+    wspec.name = name;
+    wspec.wm_class = std::make_pair(name, name);
+    return client().Create(wspec);
+  }
+  Window Mapped(const std::string& name, int x, int y, unsigned w = 200, unsigned h = 150) {
+    Window win = Named(name, Placed(x, y, w, h));
+    client().Map(win);
+    EXPECT_TRUE(WaitFramed(client(), win, name));
+    return win;
+  }
+  void SetAtoms(Window w, const std::string& prop, const std::vector<std::string>& names) {
+    std::vector<long> v;
+    for (const auto& n : names) v.push_back(static_cast<long>(client().Intern(n)));
+    client().SetProperty(w, prop, "ATOM", 32, v.data(), static_cast<int>(v.size()));
+  }
+  // A bottom panel: a dock with a strut of height pixels along the bottom.
+  Window Dock(long height) {
+    Window d = Named("panel", Placed(0, 768 - static_cast<int>(height), 1024,
+                                     static_cast<unsigned>(std::max(1L, std::min(height, 768L)))));
+    SetAtoms(d, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DOCK"});
+    client().SetCardinalProperty(d, "_NET_WM_STRUT_PARTIAL",
+                                 {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, 1023});
+    client().Map(d);
+    EXPECT_TRUE(WaitFor(client().Dpy(), [&] { return client().Viewable(d); }, kWaitTimeout,
+                        "the dock shown"));
+    EXPECT_TRUE(probe_.RoundTrip());
+    return d;
+  }
+
+  bool Run(const std::string& cmd, Window w) { return probe_.Run("!window " + Hex(w) + " " + cmd); }
+  long WorkAreaHeight() {
+    auto v = client().CardinalProperty(client().Root(), "_NET_WORKAREA");
+    return v && v->size() >= 4 ? (*v)[3] : -1;
+  }
+  bool HasState(Window w, const std::string& state) {
+    auto atoms = client().AtomProperty(w, "_NET_WM_STATE");
+    if (!atoms) return false;
+    for (Atom a : *atoms)
+      if (client().AtomName(a) == "_NET_WM_STATE_" + state) return true;
+    return false;
+  }
+  RootRect FrameRect(Window w) {
+    auto r = client().RootGeometry(FrameOf(client(), w));
+    return r ? *r : RootRect{};
+  }
+  // Whether frame a is stacked above frame b.
+  bool StackedOver(Window a, Window b) {
+    auto order = client().StackingOrder();
+    auto fa = std::find(order.begin(), order.end(), FrameOf(client(), a));
+    auto fb = std::find(order.begin(), order.end(), FrameOf(client(), b));
+    return fa != order.end() && fb != order.end() && fa > fb;
+  }
+  void Wmctrl(const std::string& name, const std::string& change) {
+    ProgramResult r = RunProgram(server().Display(), {"wmctrl", "-r", name, "-b", change});
+    EXPECT_TRUE(r.exited && r.status == 0) << "wmctrl -r " << name << " -b " << change;
+  }
+
+  ProbeModule probe_{"probe"};
+};
+
+TEST_F(EwmhTypesTest, ADockIsUnframedEverywhereOnTopAndShrinksTheWorkArea) {
+  Start();
+  Window w = Mapped("app", 100, 100);
+  Window d = Dock(30);
+  EXPECT_EQ(FrameRect(d), *client().RootGeometry(d)) << "no decorations around the dock";
+  EXPECT_EQ(client().CardinalProperty(d, "_NET_FRAME_EXTENTS"), (std::vector<long>{0, 0, 0, 0}));
+  EXPECT_EQ(WorkAreaHeight(), 738);
+
+  ASSERT_TRUE(Run("Maximize", w));
+  EXPECT_EQ(FrameRect(w).y + static_cast<int>(FrameRect(w).height), 738)
+      << "Maximize stops at the dock";
+  ASSERT_TRUE(Run("Raise", w));
+  EXPECT_TRUE(StackedOver(d, w)) << "the dock stays above a raised window";
+
+  MovePointer(client().Dpy(), 500, 760);
+  ClickButton(client().Dpy(), 1);
+  ASSERT_TRUE(probe_.RoundTrip());
+  EXPECT_NE(client().Focus(), d) << "a click does not focus a dock";
+
+  ASSERT_TRUE(probe_.Run("Desk 0 1"));
+  EXPECT_TRUE(client().Viewable(d)) << "the dock is on every desk";
+  ASSERT_TRUE(probe_.Run("Desk 0 0"));
+
+  client().Destroy(d);
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return WorkAreaHeight() == 768; }, kWaitTimeout,
+                      "the work area back to the screen when the dock goes"));
+}
+
+TEST_F(EwmhTypesTest, AStrutLargerThanTheScreenIsClamped) {
+  Start();
+  Dock(100000);
+  EXPECT_EQ(WorkAreaHeight(), 768) << "a dock that claims everything leaves the screen whole";
+  Window w = Mapped("app", 100, 100);
+  ASSERT_TRUE(Run("Maximize", w));
+  EXPECT_GT(FrameRect(w).height, 100u);
+}
+
+TEST_F(EwmhTypesTest, FullscreenCoversTheMonitorAndComesBack) {
+  Start("Style \"ontop\" StaysOnTop\n");
+  Window w = Mapped("film", 100, 100, 300, 200);
+  Window top = Mapped("ontop", 500, 300);
+  const RootRect before = *client().RootGeometry(w);
+  const RootRect frame_before = FrameRect(w);
+
+  Wmctrl("film", "add,fullscreen");
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return HasState(w, "FULLSCREEN"); }, kWaitTimeout,
+                      "_NET_WM_STATE_FULLSCREEN"));
+  EXPECT_EQ(*client().RootGeometry(w), (RootRect{0, 0, 1024, 768, 0}));
+  EXPECT_EQ(FrameRect(w), (RootRect{0, 0, 1024, 768, 0})) << "nothing around the client";
+  EXPECT_TRUE(StackedOver(w, top)) << "above the on-top layer";
+  EXPECT_EQ(client().CardinalProperty(w, "_NET_FRAME_EXTENTS"), (std::vector<long>{0, 0, 0, 0}));
+
+  Wmctrl("film", "remove,fullscreen");
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return !HasState(w, "FULLSCREEN"); }, kWaitTimeout,
+                      "no _NET_WM_STATE_FULLSCREEN"));
+  EXPECT_EQ(*client().RootGeometry(w), before);
+  EXPECT_EQ(FrameRect(w), frame_before) << "the frame and its decorations are back";
+  size_t viewable_pieces = 0;
+  for (Window c : client().Children(FrameOf(client(), w)))
+    if (client().Viewable(c)) viewable_pieces++;
+  EXPECT_GT(viewable_pieces, 3u) << "title and handles shown again";
+}
+
+TEST_F(EwmhTypesTest, AFullscreenRequestBeforeMapIsTaken) {
+  Start();
+  Window w = Named("early", Placed(100, 100, 300, 200));
+  SetAtoms(w, "_NET_WM_STATE", {"_NET_WM_STATE_FULLSCREEN"});
+  client().Map(w);
+  ASSERT_TRUE(WaitFor(client().Dpy(),
+                      [&] {
+                        auto g = client().RootGeometry(w);
+                        return g && *g == RootRect{0, 0, 1024, 768, 0};
+                      },
+                      kWaitTimeout, "the window fullscreen from the start"));
+  EXPECT_TRUE(HasState(w, "FULLSCREEN"));
+}
+
+TEST_F(EwmhTypesTest, ADialogWithoutPositionIsCentredOverItsOwner) {
+  Start();
+  Window owner = Mapped("owner", 100, 100, 500, 400);
+  WindowSpec wspec;
+  wspec.user_position = false;
+  wspec.width = 200;
+  wspec.height = 100;
+  wspec.transient_for = owner;
+  Window dialog = Named("dialog", wspec);
+  SetAtoms(dialog, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DIALOG"});
+  client().Map(dialog);
+  ASSERT_TRUE(WaitFramed(client(), dialog, "dialog"));
+  const RootRect o = FrameRect(owner), d = FrameRect(dialog);
+  EXPECT_NEAR(d.x + static_cast<int>(d.width) / 2, o.x + static_cast<int>(o.width) / 2, 1);
+  EXPECT_NEAR(d.y + static_cast<int>(d.height) / 2, o.y + static_cast<int>(o.height) / 2, 1);
+}
+
+TEST_F(EwmhTypesTest, UrgencyIsShownUntilTheWindowGetsTheFocus) {
+  Start();
+  Window a = Mapped("a", 100, 100);
+  Window b = Mapped("b", 400, 100);
+  ASSERT_TRUE(Run("Focus", b));
+  XWMHints hints{};
+  hints.flags = XUrgencyHint;
+  XSetWMHints(client().Dpy(), a, &hints);
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return HasState(a, "DEMANDS_ATTENTION"); },
+                      kWaitTimeout, "a demands attention after its urgency hint"));
+  ASSERT_TRUE(Run("Focus", a));
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return !HasState(a, "DEMANDS_ATTENTION"); },
+                      kWaitTimeout, "the attention state gone with the focus"));
+}
+
+}  // namespace
