@@ -164,6 +164,8 @@ void PrintHelp(FILE *out) {
           "  -debug        synchronous X connection after start-up, no black-out\n"
           "  -blackout     black out the screen while the windows are captured\n"
           "  -version      print the version on standard error and go on\n"
+          "  -check        check the configuration (with -d and -f) and exit: 0 when\n"
+          "                no problem was found, 1 otherwise\n"
           "  -h            print the short usage text and exit\n"
           "  --help        print this text and exit\n"
           "  --version     print the version and exit\n\n"
