@@ -46,6 +46,7 @@ void InitEventHandlerJumpTable() {
   EventHandlerJumpTable[MapNotify] = HandleMapNotify;
   EventHandlerJumpTable[MapRequest] = HandleMapRequest;
   EventHandlerJumpTable[ConfigureRequest] = HandleConfigureRequest;
+  EventHandlerJumpTable[ConfigureNotify] = HandleConfigureNotify;
   EventHandlerJumpTable[PropertyNotify] = HandlePropertyNotify;
   EventHandlerJumpTable[ColormapNotify] = HandleColormapNotify;
   EventHandlerJumpTable[ClientMessage] = HandleClientMessage;

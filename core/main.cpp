@@ -144,10 +144,11 @@ static void SetChildEnvironment(const char *display_string) {
 static void ClaimScreen() {
   XSetErrorHandler(CatchRedirectError);
   XSetIOErrorHandler(CatchFatal);
+  // StructureNotify: the root's ConfigureNotify tells of a new screen size.
   XSelectInput(dpy, Scr.RootWindow,
                PropertyChangeMask | SubstructureRedirectMask | SubstructureNotifyMask |
-                   KeyPressMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask |
-                   LeaveWindowMask);
+                   StructureNotifyMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
+                   EnterWindowMask | LeaveWindowMask);
   XSync(dpy, False);
   XSetErrorHandler(TreskErrorHandler);
 }

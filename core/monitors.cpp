@@ -1,6 +1,7 @@
 // monitors.cpp: reads the monitor list from RandR or Xinerama, keeps it and
 // the struts of the dock windows, answers "which monitor" questions and
-// routes RandR's notifications. The arithmetic is core/monitorlogic.cpp.
+// routes RandR's notifications and the root's ConfigureNotify to
+// core/screensize.cpp. The arithmetic is core/monitorlogic.cpp.
 #include "core/monitors.h"
 
 #include <X11/extensions/Xinerama.h>
@@ -11,6 +12,7 @@
 #undef Picture
 
 #include "core/globals.h"
+#include "core/screensize.h"
 
 namespace {
 
@@ -59,6 +61,17 @@ MonitorRect PointerPosition() {
   return {x, y, 0, 0};
 }
 
+// The manager follows the root's size as the server answers for it now. The
+// sizes that events carry are not used: on a server run with Xinerama, RandR
+// and the root's ConfigureNotify speak of its first screen only.
+void FollowRootSize() {
+  int x, y;
+  unsigned width = 0, height = 0, border, depth;
+  Window root;
+  if (!XGetGeometry(dpy, Scr.RootWindow, &root, &x, &y, &width, &height, &border, &depth)) return;
+  HandleScreenSizeChange(static_cast<int>(width), static_cast<int>(height));
+}
+
 }  // namespace
 
 void InitMonitors() {
@@ -92,7 +105,15 @@ int RandRScreenChangeEventType() {
 void HandleRandRNotify() {
   // Updates the screen size Xlib keeps (DisplayWidth/Height).
   XRRUpdateConfiguration(&Event);
-  ReadMonitors();
+  FollowRootSize();
+}
+
+void HandleConfigureNotify() {
+  // Frames and other children of the root report here too; only the root's
+  // own change matters.
+  if (Event.xconfigure.window != Scr.RootWindow) return;
+  if (HaveRandR) XRRUpdateConfiguration(&Event);
+  FollowRootSize();
 }
 
 const std::vector<MonitorRect> &MonitorList() { return Monitors; }

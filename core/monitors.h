@@ -30,8 +30,13 @@ void ReadMonitors();
 int RandRScreenChangeEventType();
 
 // A RandR notification in Event: Xlib learns the new screen size, and the
-// monitor list is read again.
+// manager follows it (HandleScreenSizeChange; the same size only reads the
+// monitor list again).
 void HandleRandRNotify();
+
+// A ConfigureNotify in Event: when it is the root's, the manager follows its
+// new size as above (servers without RandR say it only this way).
+void HandleConfigureNotify();
 
 // The monitors, never empty, each with area, inside the screen.
 const std::vector<MonitorRect> &MonitorList();

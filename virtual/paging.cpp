@@ -15,28 +15,58 @@
 #include "virtual/pagelogic.h"
 #include "winops/move.h"
 
+namespace {
+
+// One pan frame: its index, rectangle and cursor.
+struct Strip {
+  int index, x, y, w, h, cursor;
+};
+
+// The four strips along the edges of the whole screen as it is now.
+void PanStrips(Strip strips[4]) {
+  const int W = Scr.ScreenWidth, H = Scr.ScreenHeight;
+  strips[0] = {PAN_TOP, 0, 0, W, 2, TOP};
+  strips[1] = {PAN_LEFT, 0, 2, 2, H - 4, LEFT};
+  strips[2] = {PAN_RIGHT, W - 2, 2, 2, H - 4, RIGHT};
+  strips[3] = {PAN_BOTTOM, 0, H - 2, W, 2, BOTTOM};
+}
+
+// X refuses zero sizes; a screen under 5 pixels high still gets its strips.
+unsigned Extent(int length) { return length > 0 ? static_cast<unsigned>(length) : 1u; }
+
+}  // namespace
+
 void initPanFrames() {
   XSetWindowAttributes attributes;
   attributes.event_mask = EnterWindowMask | LeaveWindowMask | VisibilityChangeMask;
   const unsigned long valuemask = CWEventMask | CWCursor;
-  struct Strip {
-    int index, x, y, w, h, cursor;
-  };
-  const int W = Scr.ScreenWidth, H = Scr.ScreenHeight;
-  const Strip strips[4] = {
-      {PAN_TOP, 0, 0, W, 2, TOP},
-      {PAN_LEFT, 0, 2, 2, H - 4, LEFT},
-      {PAN_RIGHT, W - 2, 2, 2, H - 4, RIGHT},
-      {PAN_BOTTOM, 0, H - 2, W, 2, BOTTOM},
-  };
+  Strip strips[4];
+  PanStrips(strips);
   for (const Strip &s : strips) {
     attributes.cursor = Scr.Cursors[s.cursor];
     Scr.PanFrames[s.index].Win =
-        XCreateWindow(dpy, Scr.RootWindow, s.x, s.y, static_cast<unsigned>(s.w),
-                      static_cast<unsigned>(s.h), 0, CopyFromParent, InputOnly, CopyFromParent,
-                      valuemask, &attributes);
+        XCreateWindow(dpy, Scr.RootWindow, s.x, s.y, Extent(s.w), Extent(s.h), 0, CopyFromParent,
+                      InputOnly, CopyFromParent, valuemask, &attributes);
     Scr.PanFrames[s.index].IsMapped = 0;
   }
+}
+
+void placePanFrames() {
+  Strip strips[4];
+  PanStrips(strips);
+  for (const Strip &s : strips)
+    if (Scr.PanFrames[s.index].Win != None)
+      XMoveResizeWindow(dpy, Scr.PanFrames[s.index].Win, s.x, s.y, Extent(s.w), Extent(s.h));
+  checkPanFrames();
+  // A strip that arrives under the pointer (which the server has just pushed
+  // inside the smaller screen) must not scroll the view: the pointer did not
+  // push an edge. Its crossing is dropped; the next push scrolls.
+  XSync(dpy, False);
+  XEvent ev;
+  for (const Strip &s : strips)
+    if (Scr.PanFrames[s.index].Win != None)
+      while (XCheckTypedWindowEvent(dpy, Scr.PanFrames[s.index].Win, EnterNotify, &ev)) {
+      }
 }
 
 static void MapPanFrame(int i) {

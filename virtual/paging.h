@@ -5,6 +5,12 @@
 // Creates the four pan frames (unmapped).
 void initPanFrames();
 
+// Puts the pan frames (those made already) at the edges of the screen as
+// Scr.ScreenWidth/Height now say and maps them as checkPanFrames does; one
+// that lands under the pointer scrolls nothing until the pointer enters it
+// again.
+void placePanFrames();
+
 // Maps the pan frames where the view can move further (or wraps) and unmaps
 // the others; nothing before the initial capture is done.
 void checkPanFrames();

@@ -294,21 +294,22 @@ TRESK_HANDLER(move_window) {
   }
 
   t->Flags |= WF_ICON_MOVED;
-  t->IconX = FinalX;
-  t->IconLabelX = IconLabelX(FinalX, t->IconImageWidth, t->IconLabelWidth, Scr.ScreenWidth);
-  t->IconY = FinalY;
+  SetIconPlace(t, FinalX, FinalY);
+  // The label was unmapped for the move (beside a picture, or during an
+  // outline move of the label alone).
+  if (t->IconLabelWindow != None) XMapWindow(dpy, t->IconLabelWindow);
+  if (t->IconImageWindow != None) XMapWindow(dpy, t->IconImageWindow);
+}
+
+void SetIconPlace(ManagedWindow *t, int x, int y) {
+  t->IconX = x;
+  t->IconLabelX = IconLabelX(x, t->IconImageWidth, t->IconLabelWidth, Scr.ScreenWidth);
+  t->IconY = y;
   Broadcast(PKT_ICON_LOCATION, 7, static_cast<uint32_t>(t->ClientWindow),
             static_cast<uint32_t>(t->FrameWindow), t->Id, static_cast<uint32_t>(t->IconX),
-            static_cast<uint32_t>(FinalY), static_cast<uint32_t>(t->IconLabelWidth),
+            static_cast<uint32_t>(y), static_cast<uint32_t>(t->IconLabelWidth),
             static_cast<uint32_t>(t->IconLabelHeight + t->IconImageHeight));
-  if (t->IconLabelWindow != None) {
-    XMoveWindow(dpy, t->IconLabelWindow, t->IconLabelX, FinalY + t->IconImageHeight);
-    // A label moved on its own was unmapped during an outline move.
-    if (t->IconImageWindow == None) XMapWindow(dpy, t->IconLabelWindow);
-  }
-  if (t->IconImageWindow != None) {
-    if (t->IconLabelWindow != None) XMapWindow(dpy, t->IconLabelWindow);
-    XMoveWindow(dpy, t->IconImageWindow, t->IconX, FinalY);
-    XMapWindow(dpy, t->IconImageWindow);
-  }
+  if (t->IconLabelWindow != None)
+    XMoveWindow(dpy, t->IconLabelWindow, t->IconLabelX, y + t->IconImageHeight);
+  if (t->IconImageWindow != None) XMoveWindow(dpy, t->IconImageWindow, t->IconX, y);
 }

@@ -33,6 +33,10 @@ void ClearGeometryWindow(ManagedWindow *t, bool Init);
 
 void DisplayPosition(ManagedWindow *t, int x, int y, bool Init);
 
+// Puts t's icon at (x, y) for good: the picture there, the label below it,
+// and the packet that tells the modules. Mapping is the caller's.
+void SetIconPlace(ManagedWindow *t, int x, int y);
+
 // Centres the geometry window (when there is one) on monitor mon and maps it
 // above every other window.
 void MapGeometryWindow(const MonitorRect &mon);

@@ -2,11 +2,16 @@
 // side (a Xephyr with Xinerama over two 640x480 screens, nested in the test's
 // Xvfb): Maximize fills the head that holds the window's centre, placement
 // works on the head under the pointer, menus and the window list stay on one
-// head.
+// head. A screen that shrinks (xrandr --fb on an Xvfb started larger, as a
+// laptop leaving its dock): windows on the lost part come back, the pan
+// frames move to the new edges, Maximize fills the new size, and growing
+// again moves nothing; also while a move or resize is in progress.
 #include <gtest/gtest.h>
 // Xlib after gtest: Xlib's None and Bool macros break gtest's headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -19,6 +24,7 @@
 #include "tests/support/input.h"
 #include "tests/support/manager.h"
 #include "tests/support/probe.h"
+#include "tests/support/run.h"
 #include "tests/support/wait.h"
 #include "tests/support/xserver.h"
 
@@ -41,26 +47,28 @@ bool Inside(const RootRect& r, const RootRect& head) {
          r.y + static_cast<int>(r.height + 2 * r.border) <= head.y + static_cast<int>(head.height);
 }
 
-class TwoHeadsTest : public ::testing::Test {
+// The servers of a case (the last one is the screen the manager runs on), a
+// client on it, the manager with a probe, and what the cases look at.
+class MonitorsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    host_ = std::make_unique<XServer>(24, 1280, 1024);
-    heads_ = std::make_unique<XServer>(*host_, std::vector<std::string>{"640x480", "640x480"});
-    client_ = std::make_unique<Client>(*heads_);
+  // Takes server as the screen of the case (after any server it is nested in).
+  void Use(std::unique_ptr<XServer> server) {
+    servers_.push_back(std::move(server));
+    client_ = std::make_unique<Client>(Screen());
   }
   void TearDown() override {
     if (wm_) wm_->Stop();
     wm_.reset();
     client_.reset();
-    heads_.reset();
-    host_.reset();
+    while (!servers_.empty()) servers_.pop_back();  // the nested one first
   }
 
+  XServer& Screen() { return *servers_.back(); }
   void Start(const std::string& config = "") {
     ManagerOptions o;
     o.config = config;
     o.probe = &probe_;
-    wm_ = std::make_unique<Manager>(*heads_, std::move(o));
+    wm_ = std::make_unique<Manager>(Screen(), std::move(o));
   }
 
   Client& client() { return *client_; }
@@ -76,6 +84,19 @@ class TwoHeadsTest : public ::testing::Test {
     return WaitFrameRect(client(), w, want, what);
   }
   bool Run(const std::string& cmd, Window w) { return probe_.Run("!window " + Hex(w) + " " + cmd); }
+
+  std::vector<std::unique_ptr<XServer>> servers_;
+  std::unique_ptr<Client> client_;
+  std::unique_ptr<Manager> wm_;
+  ProbeModule probe_{"probe"};
+};
+
+class TwoHeadsTest : public MonitorsTest {
+ protected:
+  void SetUp() override {
+    servers_.push_back(std::make_unique<XServer>(24, 1280, 1024));
+    Use(std::make_unique<XServer>(*servers_[0], std::vector<std::string>{"640x480", "640x480"}));
+  }
 
   void Pointer(int x, int y) {
     XWarpPointer(D(), None, client().Root(), 0, 0, 0, 0, x, y);
@@ -93,11 +114,6 @@ class TwoHeadsTest : public ::testing::Test {
     }
     return out;
   }
-
-  std::unique_ptr<XServer> host_, heads_;
-  std::unique_ptr<Client> client_;
-  std::unique_ptr<Manager> wm_;
-  ProbeModule probe_{"probe"};
 };
 
 TEST_F(TwoHeadsTest, TheServerHasTwoHeads) {
@@ -222,6 +238,174 @@ TEST_F(TwoHeadsTest, WindowListNearTheSeamStaysOnOneHead) {
   PressKey(D(), XK_Escape);
   ReleaseKey(D(), XK_Escape);
   ASSERT_TRUE(WaitFor(D(), [&] { return Menus().empty(); }, kWaitTimeout, "the list closed"));
+}
+
+// --- the screen changes size -------------------------------------------
+
+constexpr int kWide = 2560, kNarrow = 1280, kHigh = 1024;
+
+class ScreenSizeTest : public MonitorsTest {
+ protected:
+  void SetUp() override { Use(std::make_unique<XServer>(24, kWide, kHigh)); }
+
+  // The root's size as the server has it now.
+  std::pair<unsigned, unsigned> RootSize() {
+    auto r = client().RootGeometry(client().Root());
+    return r ? std::make_pair(r->width, r->height) : std::make_pair(0u, 0u);
+  }
+
+  // Gives the screen the new size with xrandr, as a user would; waits until
+  // the manager has handled it (a probe round trip after the root changed)
+  // unless it is busy with a move (which serves no module meanwhile).
+  void Resize(int width, int height, bool round_trip = true) {
+    const char* xrandr = "/usr/bin/xrandr";
+    ASSERT_EQ(access(xrandr, X_OK), 0) << "xrandr (install x11-xserver-utils; ./test.sh does)";
+    // The Xvfb output keeps its mode, which a narrower screen cannot hold:
+    // it is turned off as the screen shrinks.
+    std::vector<std::string> args{"-d", Screen().Display(), "--fb",
+                                  std::to_string(width) + "x" + std::to_string(height)};
+    if (width < kWide) args.insert(args.begin() + 2, {"--output", "screen", "--off"});
+    const RunResult r = RunProgram(xrandr, args);
+    ASSERT_EQ(r.status, 0) << "xrandr " << r.err;
+    ASSERT_TRUE(WaitFor(D(), [&] {
+      return RootSize() == std::make_pair(static_cast<unsigned>(width), static_cast<unsigned>(height));
+    }, kWaitTimeout, "the root at the new size"));
+    if (round_trip) ASSERT_TRUE(probe_.RoundTrip());
+  }
+
+  // The pan frames: the 2-pixel InputOnly children of the root.
+  std::vector<RootRect> PanFrames() {
+    std::vector<RootRect> out;
+    for (Window w : client().Children(client().Root())) {
+      auto a = client().Attributes(w);
+      if (!a || a->c_class != InputOnly || a->override_redirect) continue;
+      if (a->width != 2 && a->height != 2) continue;
+      if (auto r = client().RootGeometry(w)) out.push_back(*r);
+    }
+    return out;
+  }
+  bool HasPanFrame(const RootRect& want) {
+    for (const RootRect& r : PanFrames())
+      if (r == want) return true;
+    return false;
+  }
+};
+
+// A client whose minimum size is larger than the narrow screen.
+WindowSpec WithMinimum(int x, int y, unsigned width, unsigned height) {
+  WindowSpec wspec = Placed(x, y, width, height);
+  wspec.normal_hints->flags |= PMinSize;
+  wspec.normal_hints->min_width = static_cast<int>(width);
+  wspec.normal_hints->min_height = static_cast<int>(height);
+  return wspec;
+}
+
+TEST_F(ScreenSizeTest, ShrinkingBringsBackEveryWindowAndGrowingMovesNothing) {
+  Start();
+  ASSERT_TRUE(HasPanFrame({kWide - 2, 2, 2, kHigh - 4, 0})) << "the right pan frame at first";
+  Window kept = Mapped(Placed(100, 100, 200, 150), "kept");
+  Window lost = Mapped(Placed(1800, 300, 200, 150), "lost");
+  Window edge = Mapped(Placed(1200, 500, 200, 150), "edge");
+  Window large = Mapped(Placed(1500, 40, 1100, 900), "large");
+  Window wider = Mapped(Placed(1400, 600, 1400, 200), "wider");
+  Window minimum = Mapped(WithMinimum(2000, 50, 1600, 300), "minimum");
+
+  Resize(kNarrow, kHigh);
+  EXPECT_EQ(FrameRect(kept), (RootRect{100, 100, kFrameW, kFrameH, 0})) << "kept";
+  EXPECT_EQ(FrameRect(lost), (RootRect{kNarrow - kFrameW, 300, kFrameW, kFrameH, 0}))
+      << "lost: at the new right edge";
+  EXPECT_EQ(FrameRect(edge), (RootRect{1200, 500, kFrameW, kFrameH, 0}))
+      << "edge: still partly on the screen";
+  EXPECT_EQ(FrameRect(large), (RootRect{kNarrow - 1114, 40, 1114, 930, 0})) << "large: moved only";
+  EXPECT_EQ(FrameRect(wider), (RootRect{0, 600, kNarrow, 230, 0})) << "wider: as wide as the screen";
+  EXPECT_EQ(FrameRect(minimum), (RootRect{0, 50, 1614, 330, 0}))
+      << "minimum: its minimum size, from the left edge";
+  for (Window w : {kept, lost, edge, large, wider, minimum})
+    EXPECT_TRUE(client().Viewable(w)) << "every window still shown";
+
+  EXPECT_TRUE(HasPanFrame({kNarrow - 2, 2, 2, kHigh - 4, 0})) << "the right pan frame";
+  EXPECT_TRUE(HasPanFrame({0, 0, kNarrow, 2, 0})) << "the top pan frame";
+  EXPECT_FALSE(HasPanFrame({kWide - 2, 2, 2, kHigh - 4, 0})) << "no pan frame at the old edge";
+
+  ASSERT_TRUE(Run("Maximize", kept));
+  EXPECT_TRUE(WaitFrameRect(client(), kept, {0, 0, kNarrow, kHigh, 0}, "Maximize: the new size"));
+  ASSERT_TRUE(Run("Maximize", kept));
+  ASSERT_TRUE(WaitFrameRect(client(), kept, {100, 100, kFrameW, kFrameH, 0}, "restored"));
+
+  std::vector<RootRect> before;
+  for (Window w : {kept, lost, edge, large, wider, minimum}) before.push_back(FrameRect(w));
+  Resize(kWide, kHigh);
+  size_t i = 0;
+  for (Window w : {kept, lost, edge, large, wider, minimum})
+    EXPECT_EQ(FrameRect(w), before[i++]) << "growing moves nothing";
+  EXPECT_TRUE(HasPanFrame({kWide - 2, 2, 2, kHigh - 4, 0})) << "the right pan frame back";
+  ASSERT_TRUE(Run("Maximize", kept));
+  EXPECT_TRUE(WaitFrameRect(client(), kept, {0, 0, kWide, kHigh, 0}, "Maximize: the whole again"));
+}
+
+TEST_F(ScreenSizeTest, MaximizedWindowsAndIconsComeBackToo) {
+  Start();
+  Window max = Mapped(Placed(1700, 200, 200, 150), "max");
+  ASSERT_TRUE(Run("Maximize", max));
+  ASSERT_TRUE(WaitFrameRect(client(), max, {0, 0, kWide, kHigh, 0}, "maximized"));
+  Window iconic = Mapped(Placed(100, 100, 200, 150), "iconic");
+  ASSERT_TRUE(Run("Iconify", iconic));
+  ASSERT_TRUE(WaitFor(D(), [&] { return client().WmState(iconic).value_or(-1) == IconicState; },
+                      kWaitTimeout, "iconified"));
+  auto state = client().CardinalProperty(iconic, "WM_STATE", "WM_STATE");
+  ASSERT_TRUE(state && state->size() >= 2);
+  const Window label = static_cast<Window>((*state)[1]);
+  ASSERT_TRUE(Run("Move 2200p 900p", iconic));
+  ASSERT_TRUE(WaitFor(D(), [&] {
+    auto r = client().RootGeometry(label);
+    return r && r->x >= 2000;
+  }, kWaitTimeout, "the icon moved to the right half"));
+
+  Resize(kNarrow, kHigh);
+  EXPECT_EQ(FrameRect(max), (RootRect{0, 0, kNarrow, kHigh, 0})) << "the maximized window fits";
+  auto icon = client().RootGeometry(label);
+  ASSERT_TRUE(icon);
+  EXPECT_TRUE(Inside(*icon, {0, 0, kNarrow, kHigh, 0})) << "the icon label at " << *icon;
+  // Restored, it goes to a place on the new screen, not back to the lost half.
+  ASSERT_TRUE(Run("Maximize", max));
+  ASSERT_TRUE(WaitFor(D(), [&] { return FrameRect(max).width == kFrameW; }, kWaitTimeout,
+                      "restored"));
+  EXPECT_TRUE(Inside(FrameRect(max), {0, 0, kNarrow, kHigh, 0})) << FrameRect(max);
+  ASSERT_TRUE(Run("Iconify", iconic));
+  ASSERT_TRUE(WaitFor(D(), [&] { return client().WmState(iconic).value_or(-1) == NormalState; },
+                      kWaitTimeout, "de-iconified"));
+  EXPECT_EQ(FrameRect(iconic), (RootRect{100, 100, kFrameW, kFrameH, 0}));
+}
+
+// An opaque move holds no server grab, so the screen can change under it.
+TEST_F(ScreenSizeTest, ShrinkingDuringAMoveLosesNothing) {
+  Start("Mouse 1 T A Move\nOpaqueMoveSize 100");
+  RequireXTest(D());
+  Window w = Mapped(Placed(1800, 300, 200, 150), "w");
+  const FramePieces p = PiecesOf(client(), w);
+  ASSERT_NE(p.title, static_cast<Window>(None));
+  const Point grab = p.TitleMiddle();
+  MovePointer(D(), grab.x, grab.y);
+  PressButton(D(), 1);
+  ASSERT_TRUE(WaitFor(D(), [&] {
+    for (Window c : client().Children(client().Root())) {
+      auto a = client().Attributes(c);
+      if (a && a->override_redirect && a->c_class == InputOutput && a->map_state == IsViewable)
+        return true;
+    }
+    return false;
+  }, kWaitTimeout, "the geometry window of the move"));
+  MovePointer(D(), grab.x - 30, grab.y + 20);
+  ASSERT_TRUE(WaitFor(D(), [&] { return FrameRect(w).x == 1800 - 30; }, kWaitTimeout,
+                      "the window follows the pointer"));
+  Resize(kNarrow, kHigh, false);
+  MovePointer(D(), 600, 400);
+  ReleaseButton(D(), 1);
+  ASSERT_TRUE(probe_.RoundTrip());
+  ASSERT_TRUE(WaitFramed(client(), w, "w after the move"));
+  EXPECT_TRUE(Inside(FrameRect(w), {0, 0, kNarrow, kHigh, 0}))
+      << "the window ends on the screen: " << FrameRect(w);
+  EXPECT_TRUE(wm_->Alive());
 }
 
 }  // namespace
