@@ -67,6 +67,15 @@ void ColormapsFollowFocus() {
     InstallWindowColormaps(nullptr);
 }
 
+// Whether the press is a focus click: made on an unfocused click-to-focus
+// window once its focus grabs were in place. The server may have delivered a
+// press before the grabs that a focus change has just asked for (the window
+// was still focused then): the press is an ordinary one and runs its binding.
+bool IsFocusClick(const ManagedWindow *t, const XButtonEvent &ev) {
+  return t && (t->Flags & WF_CLICK_TO_FOCUS) && t != Scr.ClickFocusWindow &&
+         (ev.state & 0xfc) == 0 && ev.serial >= t->FocusGrabSerial;
+}
+
 }  // namespace
 
 void HandleKeyPress() {
@@ -93,8 +102,7 @@ void HandleKeyPress() {
 }
 
 void HandleButtonPress() {
-  if (Tmp_win && (Tmp_win->Flags & WF_CLICK_TO_FOCUS) && Tmp_win != Scr.ClickFocusWindow &&
-      (Event.xbutton.state & 0xfc) == 0) {
+  if (IsFocusClick(Tmp_win, Event.xbutton)) {
     SetFocus(Tmp_win->ClientWindow, Tmp_win, true);
     RaiseWindow(Tmp_win);
     KeepOnTop();

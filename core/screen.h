@@ -160,6 +160,9 @@ struct ManagedWindow {
   int NetRestore[8];  // as read at capture: the frame x, y, width, height to go back
                       // to from maximized, then from fullscreen (width 0: none)
   int FullRestore[4];  // frame x, y, width, height before fullscreen; screen coordinates
+  unsigned long FocusGrabSerial;  // request serial of the focus-click grabs last put
+                                  // on the frame: presses of an earlier serial were
+                                  // not caught by them (0: never grabbed)
 };
 
 // One pan frame: an input-only strip along a screen edge.

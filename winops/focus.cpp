@@ -100,6 +100,7 @@ static constexpr unsigned kFocusClickModifiers[] = {0u, ShiftMask, LockMask,
 
 void GrabFocusButtons(ManagedWindow *t) {
   if (t == nullptr || t->FrameWindow == None) return;
+  t->FocusGrabSerial = NextRequest(dpy);
   for (unsigned i = 0; i < 3; ++i) {
     if (!(Scr.ButtonsToGrab & (1u << i))) continue;
     for (unsigned mods : kFocusClickModifiers)

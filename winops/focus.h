@@ -26,6 +26,7 @@ void CatchUpWithServerTime();
 // The passive grabs of the focus click on t's frame: each button of
 // Scr.ButtonsToGrab, without modifiers, with Shift, and each with Lock too
 // (Caps Lock), pointer frozen until the press handler replays the click.
+// The serial of the grab requests is kept in t->FocusGrabSerial.
 void GrabFocusButtons(ManagedWindow *t);
 void UngrabFocusButtons(ManagedWindow *t);
 

@@ -4,7 +4,11 @@
 // pointer during a move.
 #include "tests/integration/moveresize_fixture.h"
 
+#include <unistd.h>
+
 #include <vector>
+
+#include "tests/support/tempdir.h"
 
 namespace moveresize {
 namespace {
@@ -102,6 +106,37 @@ TEST_F(MoveTest, EscapePutsTheWindowBack) {
     // its module back in its event loop), or it is taken for this one held.
     ASSERT_TRUE(probe_.RoundTrip()) << "the manager back in its event loop after the move";
   }
+}
+
+// A press the server delivered while its window still had the focus is an
+// ordinary press, also when the manager, busy meanwhile, gave the focus to a
+// newly mapped window before it read the press: the binding runs, the move
+// starts (it is no focus click that only focuses).
+TEST_F(MoveTest, PressOnTheFocusedWindowMovesItWhileANewWindowTakesTheFocus) {
+  Start("");
+  Window w = MapFramed(At(100, 100, 150, 100), "the focused client");
+  ASSERT_TRUE(probe_.RoundTrip());
+  ASSERT_EQ(client().Focus(), w);
+  FramePieces p = PiecesOf(client(), w);
+  const RootRect start = p.frame_rect;
+  const Point grab = p.TitleMiddle();
+  // The manager runs a command that lasts until the marker is gone.
+  const std::string busy = MakeTempDir("move") + "/busy";
+  probe_.Send("PipeRead \"touch " + busy + "; while [ -e " + busy + " ]; do sleep 0.01; done\"");
+  ASSERT_TRUE(WaitFor([&] { return access(busy.c_str(), F_OK) == 0; }, kWaitTimeout,
+                      "the manager busy with the command"));
+  // Meanwhile a new window asks to be mapped, then the user presses on the
+  // title of the focused one.
+  Window newer = client().CreateMapped(At(500, 300, 150, 100));
+  MovePointer(D(), grab.x, grab.y);
+  PressButton(D(), 1);
+  unlink(busy.c_str());
+  ASSERT_TRUE(WaitInteractive("the move started by the press"));
+  MovePointer(D(), grab.x + 40, grab.y + 20);
+  EXPECT_TRUE(WaitFrameAt(w, start.x + 40, start.y + 20, "the frame following the pointer"));
+  ReleaseButton(D(), 1);
+  ASSERT_TRUE(WaitInteractiveOver("the move"));
+  EXPECT_TRUE(WaitFramed(client(), newer, "the new window"));
 }
 
 struct ResistCase {
