@@ -13,6 +13,7 @@
 #include "commands/settings.h"
 #include "commands/tokenizer.h"
 #include "core/diagnostics.h"
+#include "core/errors.h"
 #include "core/globals.h"
 #include "decor/buttonimages.h"
 #include "decor/draw.h"
@@ -151,7 +152,20 @@ TRESK_HANDLER(ButtonStyle) {
   XpmAttributes attr;
   ButtonXpmAttributes(&attr);
   Pixmap pixmap = None, mask = None;
-  if (XpmReadFileToPixmap(dpy, Scr.RootWindow, path, &pixmap, &mask, &attr) != XpmSuccess) {
+  bool loaded;
+  {
+    // The server may refuse what the file asks for (an image wider than it
+    // can make): the file's fault, reported as a load failure.
+    OutsideResourceRequests file_image;
+    loaded = XpmReadFileToPixmap(dpy, Scr.RootWindow, path, &pixmap, &mask, &attr) == XpmSuccess;
+    if (loaded && file_image.Failed()) {
+      XFreePixmap(dpy, pixmap);
+      if (mask != None) XFreePixmap(dpy, mask);
+      XpmFreeAttributes(&attr);
+      loaded = false;
+    }
+  }
+  if (!loaded) {
     tresk_msg(ERR, "ButtonStyle", "Couldn't load XPM file");
     free(path);
     return;

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "commands/bindings.h"
@@ -18,6 +19,7 @@
 #include "commands/tokenizer.h"
 #include "core/ewmh.h"
 #include "core/diagnostics.h"
+#include "core/errors.h"
 #include "core/globals.h"
 #include "core/properties.h"
 #include "decor/damage.h"
@@ -119,6 +121,13 @@ bool UsableIconWindow(const ManagedWindow *t, Window w) {
   return !HasClientState(w);
 }
 
+// Frees what a read of an image file made when the server refused part of it.
+void FreeRefusedImage(Pixmap pixmap, Pixmap mask, XpmAttributes *attr) {
+  if (pixmap != None) XFreePixmap(dpy, pixmap);
+  if (mask != None) XFreePixmap(dpy, mask);
+  XpmFreeAttributes(attr);
+}
+
 void RegisterIconWindow(ManagedWindow *t, Window w) {
   XSaveContext(dpy, w, TreskContext, reinterpret_cast<XPointer>(t));
   XDefineCursor(dpy, w, Scr.Cursors[DEFAULT]);
@@ -135,9 +144,19 @@ void GetBitmapFile(ManagedWindow *t) {
   unsigned int w = 0, h = 0;
   int hot_x, hot_y;
   Pixmap bitmap = None;
-  if (path[0] != '\0' &&
-      XReadBitmapFile(dpy, Scr.RootWindow, path, &w, &h, &bitmap, &hot_x, &hot_y) ==
-          BitmapSuccess) {
+  bool read = false;
+  if (path[0] != '\0') {
+    // A file may ask for a bitmap the server cannot make (too big): the
+    // file's fault, and no picture.
+    OutsideResourceRequests file_image;
+    read = XReadBitmapFile(dpy, Scr.RootWindow, path, &w, &h, &bitmap, &hot_x, &hot_y) ==
+           BitmapSuccess;
+    if (read && file_image.Failed()) {
+      XFreePixmap(dpy, bitmap);
+      read = false;
+    }
+  }
+  if (read) {
     t->IconPixmap = bitmap;
     t->IconImageWidth = static_cast<int>(w);
     t->IconImageHeight = static_cast<int>(h);
@@ -159,8 +178,16 @@ void GetXPMFile(ManagedWindow *t) {
   attr.closeness = 40000;
   attr.valuemask = XpmColormap | XpmSize | XpmReturnPixels | XpmCloseness;
   Pixmap pixmap = None, mask = None;
-  if (path[0] != '\0' &&
-      XpmReadFileToPixmap(dpy, Scr.RootWindow, path, &pixmap, &mask, &attr) >= XpmSuccess) {
+  bool read = false;
+  if (path[0] != '\0') {
+    OutsideResourceRequests file_image;
+    read = XpmReadFileToPixmap(dpy, Scr.RootWindow, path, &pixmap, &mask, &attr) >= XpmSuccess;
+    if (read && file_image.Failed()) {
+      FreeRefusedImage(pixmap, mask, &attr);
+      read = false;
+    }
+  }
+  if (read) {
     // A colour warning still made the pixmap (with the closest colours).
     t->IconPixmap = pixmap;
     t->IconMask = mask;
@@ -185,9 +212,17 @@ void GetIconWindow(ManagedWindow *t) {
   }
   t->IconImageWidth = static_cast<int>(w + 2 * bw);
   t->IconImageHeight = static_cast<int>(h + 2 * bw);
+  {
+    // A window on another screen, say, cannot come to our root.
+    OutsideResourceRequests client_window;
+    XReparentWindow(dpy, t->WmHints->icon_window, Scr.RootWindow, 0, 0);
+    if (client_window.Failed()) {
+      t->IconImageWidth = t->IconImageHeight = 0;
+      return;
+    }
+  }
   t->IconImageWindow = t->WmHints->icon_window;
   TakeHintedMask(t);
-  XReparentWindow(dpy, t->IconImageWindow, Scr.RootWindow, 0, 0);
   t->Flags &= ~WF_ICON_OURS;
 }
 
@@ -276,13 +311,16 @@ void CreateIconWindow(ManagedWindow *t, int def_x, int def_y) {
 
   if ((t->Flags & WF_ICON_OURS) && t->IconImageWidth > 0 && t->IconImageHeight > 0)
     t->IconImageWindow = CreateIconChild(at.X, at.Y, t->IconImageWidth, t->IconImageHeight);
-  else if (t->IconImageWindow != None)
-    XSelectInput(dpy, t->IconImageWindow, kClientIconEvents);
+  if (t->IconLabelWindow != None) RegisterIconWindow(t, t->IconLabelWindow);
 
+  // The client's icon window and mask are the client's: a bogus mask (or a
+  // window gone meanwhile) is its fault.
+  std::optional<OutsideResourceRequests> client_resources;
+  if (!(t->Flags & WF_ICON_OURS) || !(t->Flags & WF_PIXMAP_OURS)) client_resources.emplace();
+  if (!(t->Flags & WF_ICON_OURS) && t->IconImageWindow != None)
+    XSelectInput(dpy, t->IconImageWindow, kClientIconEvents);
   if (ShapesSupported && (t->Flags & WF_SHAPED_ICON) && t->IconImageWindow != None)
     XShapeCombineMask(dpy, t->IconImageWindow, ShapeBounding, 2, 2, t->IconMask, ShapeSet);
-
-  if (t->IconLabelWindow != None) RegisterIconWindow(t, t->IconLabelWindow);
   if (t->IconImageWindow != None) RegisterIconWindow(t, t->IconImageWindow);
 }
 
@@ -352,6 +390,9 @@ void DrawIconWindow(ManagedWindow *t) {
     if (t->IconPixmap != None && t->IconImageWidth > 4 && t->IconImageHeight > 4) {
       const unsigned w = static_cast<unsigned>(t->IconImageWidth - 4);
       const unsigned h = static_cast<unsigned>(t->IconImageHeight - 4);
+      // The client's icon pixmap may be gone, or unfit to copy.
+      std::optional<OutsideResourceRequests> client_pixmap;
+      if (!(t->Flags & WF_PIXMAP_OURS)) client_pixmap.emplace();
       if (t->IconDepth == Scr.Depth)
         XCopyArea(dpy, t->IconPixmap, t->IconImageWindow, Scr.ScratchGC3, 0, 0, w, h, 2, 2);
       else

@@ -412,13 +412,8 @@ TEST_P(LeftButtons, TheWholeTitleShowsAfterTheLastOfThem) {
   XSetForeground(D(), gc, black);
   XSetFont(D(), gc, font->fid);
   XDrawString(D(), pm, gc, 2, font->ascent + 1, name.c_str(), static_cast<int>(name.size()));
-  XImage *ref = XGetImage(D(), pm, 0, 0, 60, kTitle, AllPlanes, ZPixmap);
-  ASSERT_NE(nullptr, ref);
-  int ink = 0;
-  for (int y = 0; y < kTitle; y++)
-    for (int x = 0; x < 60; x++)
-      if (XGetPixel(ref, x, y) == black) ink++;
-  XDestroyImage(ref);
+  const int ink = client().CountPixels(pm, 0, 0, 60, kTitle, black);
+  ASSERT_GT(ink, 0);
   XFreeGC(D(), gc);
   XFreePixmap(D(), pm);
   XFreeFont(D(), font);
@@ -426,17 +421,7 @@ TEST_P(LeftButtons, TheWholeTitleShowsAfterTheLastOfThem) {
   // On the screen: the focused name in white, between the last left button
   // (frame x 10 + 18 i, 16 wide) and the minimize button (frame x 155).
   const int from = 100 + 10 + 18 * (c.count - 1) + 16, to = 100 + 155;
-  auto shown = [&] {
-    XImage *img = XGetImage(D(), client().Root(), from, 100 + kBorder, static_cast<unsigned>(to - from), kTitle,
-                            AllPlanes, ZPixmap);
-    if (!img) return -1;
-    int n = 0;
-    for (int y = 0; y < kTitle; y++)
-      for (int x = 0; x < to - from; x++)
-        if (XGetPixel(img, x, y) == white) n++;
-    XDestroyImage(img);
-    return n;
-  };
+  auto shown = [&] { return client().CountPixels(client().Root(), from, 100 + kBorder, to - from, kTitle, white); };
   int seen = 0;
   EXPECT_TRUE(WaitFor(D(), [&] { return (seen = shown()) == ink; }, kWaitTimeout, "the whole name shown"))
       << seen << " of the " << ink << " pixels of \"" << name << "\" are shown after " << c.count

@@ -19,21 +19,11 @@
 
 namespace {
 
-std::string Hex(Window w) {
-  char buf[32];
-  snprintf(buf, sizeof(buf), "0x%lx", w);
-  return buf;
-}
-
 class IconWindowsTest : public WmTest {
  protected:
   Display *D() { return client().Dpy(); }
 
-  void Start() {
-    ManagerOptions o;
-    o.probe = &probe_;
-    StartManager(std::move(o));
-  }
+  void Start() { StartManager("", probe_); }
 
   bool Run(const std::string &cmd, Window w) { return probe_.Run("!window " + Hex(w) + " " + cmd); }
 
