@@ -134,9 +134,6 @@ constexpr long kFrameEvents = SubstructureRedirectMask | ExposureMask | ButtonPr
                               ButtonReleaseMask | EnterWindowMask | LeaveWindowMask;
 constexpr long kPieceEvents =
     ExposureMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask;
-constexpr long kClientEvents = ColormapChangeMask | PropertyChangeMask | FocusChangeMask |
-                               StructureNotifyMask | VisibilityChangeMask | EnterWindowMask |
-                               LeaveWindowMask;
 
 void CreateFrameWindows(ManagedWindow *t) {
   XSetWindowAttributes attr;
@@ -502,7 +499,7 @@ ManagedWindow *AddWindow(Window w) {
   XRaiseWindow(dpy, t->ParentWindow);
   XReparentWindow(dpy, w, t->ParentWindow, 0, 0);
   XSetWindowAttributes cattr;
-  cattr.event_mask = kClientEvents;
+  cattr.event_mask = kClientEventMask;
   cattr.do_not_propagate_mask = ButtonPressMask | ButtonReleaseMask;
   XChangeWindowAttributes(dpy, w, CWEventMask | CWDontPropagate, &cattr);
 
@@ -528,7 +525,6 @@ ManagedWindow *AddWindow(Window w) {
   t->GravityDX -= t->FrameX + t->FrameBorder;
   t->GravityDY -= t->FrameY + t->FrameBorder;
 
-  if (t->Flags & WF_CLICK_TO_FOCUS) GrabFocusButtons(t);
 
   BroadcastConfig(PKT_ADD_WINDOW, t);
   BroadcastName(PKT_WINDOW_NAME, t->ClientWindow, t->FrameWindow, t->Id, t->Name);

@@ -12,6 +12,12 @@
 
 #include "core/screen.h"
 
+// The events the manager selects on a managed client window, all the while
+// it is managed.
+constexpr long kClientEventMask = ColormapChangeMask | PropertyChangeMask | FocusChangeMask |
+                                  StructureNotifyMask | VisibilityChangeMask | EnterWindowMask |
+                                  LeaveWindowMask;
+
 // Captures w (unmapped; the caller maps it). Returns the new record, or null
 // when w vanished, no memory was left or placement was abandoned; nothing of
 // the window is then left behind.

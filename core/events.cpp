@@ -78,8 +78,10 @@ int My_XNextEvent(Display *display, XEvent *event) {
   // A signal that an interactive loop gave way to is served first.
   if (StopOrRestartPending()) HandlePendingSignals();
   if (!XPending(display)) {
-    // Nothing queued: the exposures seen so far are painted before waiting.
+    // Nothing queued: the exposures seen so far are painted before waiting,
+    // and what comes next comes later than the last server-time probe.
     PaintDamage();
+    ForgetServerTime();
   }
   if (XPending(display)) {
     XNextEvent(display, event);
@@ -148,6 +150,10 @@ void DispatchEvent() {
     Tmp_win = reinterpret_cast<ManagedWindow *>(data);
   last_event_type = Event.type;
   last_event_window = w;
+  // A focused window unmapped, destroyed or moved away gives the focus back
+  // to the server, which stamps it with its own time.
+  if (Event.type == UnmapNotify || Event.type == DestroyNotify || Event.type == ReparentNotify)
+    ForgetServerTime();
   if (Event.type >= 0 && Event.type < 256 && EventHandlerJumpTable[Event.type])
     EventHandlerJumpTable[Event.type]();
   // Nested loops (move, resize, menus) dispatch too: paint when their queue

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "core/capture.h"
 #include "core/colormaps.h"
 #include "core/ewmh.h"
 #include "core/globals.h"
@@ -84,7 +85,7 @@ void Destroy(ManagedWindow *t) {
   ForgetDamage(t);
   EwmhWindowGone(t);
   XUnmapWindow(dpy, t->FrameWindow);
-  if (!PPosOverride) XSync(dpy, False);
+  ForgetServerTime();
   if (Scr.Hilite == t) Scr.Hilite = nullptr;
   Broadcast(PKT_DESTROY_WINDOW, 3, t->ClientWindow, t->FrameWindow, t->Id);
   if (Scr.FocusBeforeGrab == t) Scr.FocusBeforeGrab = nullptr;
@@ -105,7 +106,6 @@ void Destroy(ManagedWindow *t) {
   // Destroying the frame takes the parent, title, buttons and handles with it.
   XDestroyWindow(dpy, t->FrameWindow);
   Forget(t->FrameWindow);
-  XDestroyWindow(dpy, t->ParentWindow);
   Forget(t->ParentWindow);
   Forget(t->ClientWindow);
 
@@ -137,19 +137,13 @@ void Destroy(ManagedWindow *t) {
 
   UnlinkWindow(t);
   FreeWindowRecord(t);
-  if (!PPosOverride) XSync(dpy, False);
 }
 
 void RestoreWithdrawnLocation(ManagedWindow *t, bool restart) {
   if (!t) return;
-  Window root;
-  int cx, cy;
-  unsigned int cw, ch, cbw, cdepth;
-  if (!XGetGeometry(dpy, t->ClientWindow, &root, &cx, &cy, &cw, &ch, &cbw, &cdepth)) return;
-
-  int x = 0, y = 0;
-  Window child;
-  XTranslateCoordinates(dpy, t->FrameWindow, Scr.RootWindow, cx, cy, &x, &y, &child);
+  // The client sits at (0, 0) in its parent: its place is taken from the
+  // inside corner of the frame.
+  int x = t->FrameX + t->FrameBorder, y = t->FrameY + t->FrameBorder;
   x += t->GravityDX;
   y += t->GravityDY;
 
@@ -169,7 +163,6 @@ void RestoreWithdrawnLocation(ManagedWindow *t, bool restart) {
   xwc.y = y;
   xwc.border_width = t->ClientBorderWidth;
   XConfigureWindow(dpy, t->ClientWindow, CWX | CWY | CWBorderWidth, &xwc);
-  if (!restart) XSync(dpy, False);
 }
 
 void MapIt(ManagedWindow *t) {
@@ -187,10 +180,8 @@ void MapIt(ManagedWindow *t) {
 
 void UnmapIt(ManagedWindow *t) {
   if (!t) return;
-  XWindowAttributes attr;
-  long mask = 0;
-  if (XGetWindowAttributes(dpy, t->ClientWindow, &attr)) mask = attr.your_event_mask;
   // Our own unmaps must not look like a withdrawal to the unmap handler.
+  const long mask = kClientEventMask;
   XSelectInput(dpy, t->ClientWindow, mask & ~StructureNotifyMask);
   if (t->Flags & WF_ICONIFIED) {
     if (t->IconImageWindow != None) XUnmapWindow(dpy, t->IconImageWindow);
@@ -201,6 +192,7 @@ void UnmapIt(ManagedWindow *t) {
     XUnmapWindow(dpy, t->FrameWindow);
   }
   XSelectInput(dpy, t->ClientWindow, mask);
+  ForgetServerTime();
 }
 
 void send_clientmessage(Window w, Atom a, Time timestamp) {

@@ -163,6 +163,7 @@ struct ManagedWindow {
   unsigned long FocusGrabSerial;  // request serial of the focus-click grabs last put
                                   // on the frame: presses of an earlier serial were
                                   // not caught by them (0: never grabbed)
+  bool FocusButtonsGrabbed;  // the focus-click grabs of winops/focus.cpp are on the frame
 };
 
 // One pan frame: an input-only strip along a screen edge.

@@ -107,6 +107,7 @@ void HandleMapRequestKeepRaised(Window KeepRaised) {
   Tmp_win = FindRecord(w);
   if (!PPosOverride) XFlush(dpy);
 
+  const bool captured = !Tmp_win;
   if (!Tmp_win) {
     Tmp_win = AddWindow(w);
     if (!Tmp_win) return;
@@ -135,11 +136,13 @@ void HandleMapRequestKeepRaised(Window KeepRaised) {
       XMapWindow(dpy, t->ClientWindow);
       SetMapStateProp(t, NormalState);
     }
-    if (!PPosOverride) XSync(dpy, False);
     XUngrabServer(dpy);
   } else {
     DeIconify(t);
   }
+  // A new click-to-focus frame that did not get the focus waits for the
+  // focus click; one that got it is grabbed when it loses it.
+  if (captured && IsClickToFocus(t) && Scr.ClickFocusWindow != t) GrabFocusButtons(t);
   if (!PPosOverride) KeepOnTop();
 }
 
@@ -182,7 +185,6 @@ void HandleMapNotify() {
   if (!(t->Flags & (WF_BORDER | WF_TITLE)) && t->BorderWidth < 2)
     SetBorder(t, false, true, true, t->FrameWindow);
 
-  XSync(dpy, False);
   XUngrabServer(dpy);
   XFlush(dpy);
   t->Flags |= WF_MAPPED;
@@ -221,21 +223,18 @@ void HandleUnmapNotify() {
   if (!withdraw_request && !(t->Flags & (WF_MAPPED | WF_ICONIFIED))) return;
 
   XGrabServer(dpy);
-  Window child;
-  int x, y;
-  if (!XTranslateCoordinates(dpy, ev.window, Scr.RootWindow, 0, 0, &x, &y, &child)) {
+  // Where the window is now (the server is grabbed): still in the frame, or
+  // moved elsewhere by the client itself.
+  Window root = None, parent = None, *kids = nullptr;
+  unsigned nkids = 0;
+  if (!XQueryTree(dpy, ev.window, &root, &parent, &kids, &nkids)) {
     // Gone: its DestroyNotify follows and drops the record.
     XUngrabServer(dpy);
     XFlush(dpy);
     return;
   }
-  // Where the window is now (the server is grabbed): still in the frame, or
-  // moved elsewhere by the client itself.
-  Window root = None, parent = None, *kids = nullptr;
-  unsigned nkids = 0;
-  const bool in_frame = XQueryTree(dpy, ev.window, &root, &parent, &kids, &nkids) &&
-                        parent == t->ParentWindow;
   if (kids) XFree(kids);
+  const bool in_frame = parent == t->ParentWindow;
   SetMapStateProp(t, WithdrawnState);
   if (in_frame) {
     // A map of ours may have shown it again after the client's unmap (a map

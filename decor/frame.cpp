@@ -153,7 +153,6 @@ void SetupFrame(ManagedWindow *t, int x, int y, int w, int h, bool sendEvent) {
   XMoveResizeWindow(dpy, t->FrameWindow, x, y, Positive(w), Positive(h));
 
   if (ShapesSupported && resized && t->ShapedClient) SetShape(t, w);
-  XSync(dpy, False);
   if (sendEvent) SendConfigureNotify(t, x, y, w, h);
   BroadcastConfig(PKT_CONFIGURE_WINDOW, t);
 }

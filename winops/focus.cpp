@@ -99,7 +99,8 @@ static constexpr unsigned kFocusClickModifiers[] = {0u, ShiftMask, LockMask,
                                                     ShiftMask | LockMask};
 
 void GrabFocusButtons(ManagedWindow *t) {
-  if (t == nullptr || t->FrameWindow == None) return;
+  if (t == nullptr || t->FrameWindow == None || t->FocusButtonsGrabbed) return;
+  t->FocusButtonsGrabbed = true;
   t->FocusGrabSerial = NextRequest(dpy);
   for (unsigned i = 0; i < 3; ++i) {
     if (!(Scr.ButtonsToGrab & (1u << i))) continue;
@@ -110,15 +111,27 @@ void GrabFocusButtons(ManagedWindow *t) {
 }
 
 void UngrabFocusButtons(ManagedWindow *t) {
-  if (t == nullptr || t->FrameWindow == None) return;
+  if (t == nullptr || t->FrameWindow == None || !t->FocusButtonsGrabbed) return;
+  t->FocusButtonsGrabbed = false;
   for (unsigned i = 0; i < 3; ++i) {
     if (!(Scr.ButtonsToGrab & (1u << i))) continue;
     for (unsigned mods : kFocusClickModifiers) XUngrabButton(dpy, i + 1, mods, t->FrameWindow);
   }
 }
 
+namespace {
+
+// The stamp of the last probe is still the server's time: nothing since
+// could have moved the server's focus time past it (see ForgetServerTime).
+bool server_time_fresh = false;
+
+}  // namespace
+
+void ForgetServerTime() { server_time_fresh = false; }
+
 void CatchUpWithServerTime() {
-  if (Scr.FocusParkWindow == None) return;
+  if (Scr.FocusParkWindow == None || server_time_fresh) return;
+  server_time_fresh = true;
   static bool selected = false;
   if (!selected) {
     XSelectInput(dpy, Scr.FocusParkWindow, KeyPressMask | FocusChangeMask | PropertyChangeMask);
@@ -163,7 +176,6 @@ void SetFocus(Window w, ManagedWindow *Fw, bool reorder) {
   }
 
   if (ClickToFocus(Scr.ClickFocusWindow) && Scr.ClickFocusWindow != Fw) {
-    XSync(dpy, False);
     GrabFocusButtons(Scr.ClickFocusWindow);
     Scr.ClickFocusWindow = nullptr;
   }
@@ -183,7 +195,6 @@ void SetFocus(Window w, ManagedWindow *Fw, bool reorder) {
 
   if (Fw && (Fw->Flags & WF_TAKES_FOCUS))
     send_clientmessage(Fw->ClientWindow, _XA_WM_TAKE_FOCUS, lastTimestamp);
-  XSync(dpy, False);
 }
 
 void HandleHardFocus(ManagedWindow *t) {
@@ -195,9 +206,7 @@ void HandleHardFocus(ManagedWindow *t) {
   XQueryPointer(dpy, Scr.RootWindow, &root, &child, &x, &y, &wx, &wy, &mask);
   GrabEm(WAIT);
   XWarpPointer(dpy, None, Scr.RootWindow, 0, 0, 0, 0, x + 2, y + 2);
-  XSync(dpy, False);
   XWarpPointer(dpy, None, Scr.RootWindow, 0, 0, 0, 0, x, y);
-  XSync(dpy, False);
   UngrabEm();
 }
 

@@ -20,13 +20,22 @@ void SetFocus(Window w, ManagedWindow *Fw, bool reorder);
 // server ignores a focus change stamped earlier than the one it has, and the
 // stamps of queued events can be older than a change made before them: a
 // focus change stamped after this one takes effect. Every focus change of
-// SetFocus does this first.
+// SetFocus does this first. One probe serves until ForgetServerTime: the
+// events handled meanwhile cannot have moved the server's focus time past it.
 void CatchUpWithServerTime();
+
+// The next CatchUpWithServerTime probes again. Called when the main loop is
+// about to wait (the next events come later), when a window may have lost
+// the focus to a revert (an unmap, destruction or reparenting, by its client
+// or by the manager).
+void ForgetServerTime();
 
 // The passive grabs of the focus click on t's frame: each button of
 // Scr.ButtonsToGrab, without modifiers, with Shift, and each with Lock too
 // (Caps Lock), pointer frozen until the press handler replays the click.
 // The serial of the grab requests is kept in t->FocusGrabSerial.
+// Each is made once: a frame that has them (t->FocusButtonsGrabbed) or has
+// not is left alone.
 void GrabFocusButtons(ManagedWindow *t);
 void UngrabFocusButtons(ManagedWindow *t);
 

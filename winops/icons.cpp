@@ -17,6 +17,7 @@
 #include "commands/bindings.h"
 #include "commands/settings.h"
 #include "commands/tokenizer.h"
+#include "core/capture.h"
 #include "core/ewmh.h"
 #include "core/diagnostics.h"
 #include "core/errors.h"
@@ -476,14 +477,13 @@ void Iconify(ManagedWindow *t, int def_x, int def_y) {
 
   for (ManagedWindow *w : WithTransients(t)) {
     w->Flags &= ~WF_MAPPED;
-    XWindowAttributes attr;
-    long mask = 0;
-    if (XGetWindowAttributes(dpy, w->ClientWindow, &attr)) mask = attr.your_event_mask;
     // Our own unmap must not look like the client withdrawing its window.
+    const long mask = kClientEventMask;
     XSelectInput(dpy, w->ClientWindow, mask & ~StructureNotifyMask);
     XUnmapWindow(dpy, w->ClientWindow);
     XSelectInput(dpy, w->ClientWindow, mask);
     XUnmapWindow(dpy, w->FrameWindow);
+    ForgetServerTime();
     w->IconifyDesk = w->Desk;
     UnmapIconWindows(w);
     SetMapStateProp(w, IconicState);
