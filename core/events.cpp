@@ -150,10 +150,6 @@ void DispatchEvent() {
     Tmp_win = reinterpret_cast<ManagedWindow *>(data);
   last_event_type = Event.type;
   last_event_window = w;
-  // A focused window unmapped, destroyed or moved away gives the focus back
-  // to the server, which stamps it with its own time.
-  if (Event.type == UnmapNotify || Event.type == DestroyNotify || Event.type == ReparentNotify)
-    ForgetServerTime();
   if (Event.type >= 0 && Event.type < 256 && EventHandlerJumpTable[Event.type])
     EventHandlerJumpTable[Event.type]();
   // Nested loops (move, resize, menus) dispatch too: paint when their queue
@@ -162,6 +158,9 @@ void DispatchEvent() {
 }
 
 int StashEventTime(XEvent *ev) {
+  // Whatever this event is, the server may have moved its focus time since
+  // the last probe: the focus changes its handling makes probe once more.
+  ForgetServerTime();
   Time NewTimestamp;
   switch (ev->type) {
     case KeyPress:

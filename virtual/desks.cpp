@@ -3,6 +3,9 @@
 // it; changing desks hides one desk's windows and shows another's.
 #include "virtual/desks.h"
 
+#include <unordered_set>
+#include <vector>
+
 #include "commands/arguments.h"
 #include "commands/tokenizer.h"
 #include "core/diagnostics.h"
@@ -88,6 +91,27 @@ void MoveViewport(int newx, int newy, bool grab) {
   if (grab) XUngrabServer(dpy);
 }
 
+// Hides the windows of hidden in stacking order from the bottom up: each
+// unmap then uncovers only what stays shown, not the frames still to go.
+static void UnmapBottomUp(const std::vector<ManagedWindow *> &hidden) {
+  if (hidden.empty()) return;
+  std::unordered_set<ManagedWindow *> left(hidden.begin(), hidden.end());
+  Window root = None, parent = None, *kids = nullptr;
+  unsigned n = 0;
+  if (XQueryTree(dpy, Scr.RootWindow, &root, &parent, &kids, &n) && kids) {
+    for (unsigned i = 0; i < n; i++) {
+      XPointer data = nullptr;
+      if (XFindContext(dpy, kids[i], TreskContext, &data) != 0) continue;
+      auto *t = reinterpret_cast<ManagedWindow *>(data);
+      if (left.erase(t)) UnmapIt(t);
+    }
+  }
+  if (kids) XFree(kids);
+  // Any not found among the root's children (none, normally), in list order.
+  for (ManagedWindow *t : hidden)
+    if (left.count(t)) UnmapIt(t);
+}
+
 void changeDesks(int delta, int desk) {
   int old = Scr.CurrentDesk;
   if (delta == 0) {
@@ -99,6 +123,7 @@ void changeDesks(int delta, int desk) {
   Broadcast(PKT_NEW_DESK, 1, static_cast<uint32_t>(Scr.CurrentDesk));
 
   ManagedWindow *FocusWin = nullptr;
+  std::vector<ManagedWindow *> hidden, shown;
   XGrabServer(dpy);
   for (ManagedWindow *t = Scr.WindowList.Next; t != nullptr; t = t->Next) {
     if (TravelsWithDesk(t, old)) {
@@ -107,12 +132,15 @@ void changeDesks(int delta, int desk) {
       if (Scr.Focus == t) t->FocusDesk = old;
     } else if (t->Desk == old) {
       t->FocusDesk = (Scr.Focus == t) ? old : -1;
-      UnmapIt(t);
+      hidden.push_back(t);
     } else if (t->Desk == Scr.CurrentDesk) {
-      MapIt(t);
+      shown.push_back(t);
       if (t->FocusDesk == Scr.CurrentDesk) FocusWin = t;
     }
   }
+  // The old desk goes first, so that the new one is exposed only once.
+  UnmapBottomUp(hidden);
+  for (ManagedWindow *t : shown) MapIt(t);
   XUngrabServer(dpy);
   ReplaceStickyIcons();
   EwmhDesktopsChanged();

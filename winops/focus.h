@@ -24,10 +24,10 @@ void SetFocus(Window w, ManagedWindow *Fw, bool reorder);
 // events handled meanwhile cannot have moved the server's focus time past it.
 void CatchUpWithServerTime();
 
-// The next CatchUpWithServerTime probes again. Called when the main loop is
-// about to wait (the next events come later), when a window may have lost
-// the focus to a revert (an unmap, destruction or reparenting, by its client
-// or by the manager).
+// The next CatchUpWithServerTime probes again. Called for every event taken
+// from the server (so that one event's handling probes at most once) and
+// when a window may have lost the focus to a revert (an unmap, destruction
+// or reparenting by the manager).
 void ForgetServerTime();
 
 // The passive grabs of the focus click on t's frame: each button of
