@@ -2,7 +2,8 @@
 # report.py: turns the raw numbers of bench/run.sh (raw.tsv) into RESULTS.md:
 # medians with min-max, every time also as a ratio to the raw floor of the
 # same run, the traffic per window, the goals, and the map-burst plot (through
-# gnuplot). Hand-written findings in bench/findings.md are appended as they are.
+# gnuplot). Hand-written findings in bench/findings.md and the font costs of
+# bench/text.sh (bench/text.md) are appended as they are.
 import os
 import shutil
 import statistics
@@ -431,6 +432,12 @@ if failed:
 findings = os.path.join(here, "findings.md")
 if os.path.exists(findings):
     out.append(open(findings).read().rstrip("\n"))
+    w("")
+
+# The font costs of bench/text.sh, a run of their own.
+text = os.path.join(here, "text.md")
+if os.path.exists(text):
+    out.append(open(text).read().rstrip("\n"))
     w("")
 
 with open(os.path.join(out_dir, "RESULTS.md"), "w") as f:
