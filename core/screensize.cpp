@@ -65,11 +65,13 @@ MonitorRect FitFrame(ManagedWindow *t, const MonitorRect &r) {
 }
 
 // True when r was on the old screen and the new one leaves it out: wholly
-// off it, or too large for it.
+// off it, or too large for it where it fitted the old one (a window the user
+// made larger than the screen stays so).
 bool LeftOut(const MonitorRect &r, int old_width, int old_height) {
   if (WhollyOffScreen(r, old_width, old_height)) return false;
-  return WhollyOffScreen(r, Scr.ScreenWidth, Scr.ScreenHeight) || r.Width > Scr.ScreenWidth ||
-         r.Height > Scr.ScreenHeight;
+  return WhollyOffScreen(r, Scr.ScreenWidth, Scr.ScreenHeight) ||
+         (r.Width > Scr.ScreenWidth && r.Width <= old_width) ||
+         (r.Height > Scr.ScreenHeight && r.Height <= old_height);
 }
 
 void BringBackFrame(ManagedWindow *t, int old_width, int old_height) {

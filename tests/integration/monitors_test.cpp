@@ -2,7 +2,7 @@
 // side (a Xephyr with Xinerama over two 640x480 screens, nested in the test's
 // Xvfb): Maximize fills the head that holds the window's centre, placement
 // works on the head under the pointer, menus and the window list stay on one
-// head. A screen that shrinks (xrandr --fb on an Xvfb started larger, as a
+// head, and so does the geometry window of a move. A screen that shrinks (xrandr --fb on an Xvfb started larger, as a
 // laptop leaving its dock): windows on the lost part come back, the pan
 // frames move to the new edges, Maximize fills the new size, and growing
 // again moves nothing; also while a move or resize is in progress.
@@ -225,6 +225,25 @@ TEST_F(TwoHeadsTest, RootMenuNearTheSeamStaysOnOneHead) {
   }
 }
 
+TEST_F(TwoHeadsTest, GeometryWindowOfAMoveOpensOnTheWindowsHead) {
+  Start("Mouse 1 T A Move\nOpaqueMoveSize 100");
+  RequireXTest(D());
+  for (int x : {800, 100}) {
+    Window w = Mapped(Placed(x, 200, 200, 150), "w" + std::to_string(x));
+    const Point grab = PiecesOf(client(), w).TitleMiddle();
+    MovePointer(D(), grab.x, grab.y);
+    PressButton(D(), 1);
+    // The move is opaque: no server grab keeps this connection waiting.
+    std::vector<RootRect> shown;
+    ASSERT_TRUE(WaitFor(D(), [&] { return (shown = Menus()).size() == 1; }, kWaitTimeout,
+                        "the geometry window up"));
+    EXPECT_TRUE(Inside(shown[0], x < 640 ? kLeftHead : kRightHead))
+        << "the geometry window lies at " << shown[0];
+    ReleaseButton(D(), 1);
+    ASSERT_TRUE(WaitFor(D(), [&] { return Menus().empty(); }, kWaitTimeout, "the move over"));
+  }
+}
+
 TEST_F(TwoHeadsTest, WindowListNearTheSeamStaysOnOneHead) {
   Start("Mouse 3 R A WindowList");
   RequireXTest(D());
@@ -291,6 +310,30 @@ class ScreenSizeTest : public MonitorsTest {
   }
 };
 
+// Monitors set by hand (xrandr --setmonitor): two halves of the wide screen
+// and one without area, which is ignored. The list is read again when RandR
+// tells of the change.
+TEST_F(ScreenSizeTest, MonitorsSetAtRunTimeAndAZeroSizedOne) {
+  Start();
+  Window right = Mapped(Placed(1800, 300, 200, 150), "right");
+  Window left = Mapped(Placed(100, 300, 200, 150), "left");
+  const std::string display = Screen().Display();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-d", display, "--setmonitor", "zero", "0/0x0/0+0+0", "none"},
+        std::vector<std::string>{"-d", display, "--setmonitor", "left", "1280/100x1024/100+0+0",
+                                 "screen"},
+        std::vector<std::string>{"-d", display, "--setmonitor", "right",
+                                 "1280/100x1024/100+1280+0", "none"}}) {
+    const RunResult r = RunProgram("/usr/bin/xrandr", args);
+    ASSERT_EQ(r.status, 0) << "xrandr " << args[3] << ": " << r.err;
+  }
+  ASSERT_TRUE(probe_.RoundTrip());
+  ASSERT_TRUE(Run("Maximize", right));
+  EXPECT_TRUE(WaitFrameRect(client(), right, {1280, 0, 1280, kHigh, 0}, "the right half"));
+  ASSERT_TRUE(Run("Maximize", left));
+  EXPECT_TRUE(WaitFrameRect(client(), left, {0, 0, 1280, kHigh, 0}, "the left half"));
+}
+
 // A client whose minimum size is larger than the narrow screen.
 WindowSpec WithMinimum(int x, int y, unsigned width, unsigned height) {
   WindowSpec wspec = Placed(x, y, width, height);
@@ -309,6 +352,8 @@ TEST_F(ScreenSizeTest, ShrinkingBringsBackEveryWindowAndGrowingMovesNothing) {
   Window large = Mapped(Placed(1500, 40, 1100, 900), "large");
   Window wider = Mapped(Placed(1400, 600, 1400, 200), "wider");
   Window minimum = Mapped(WithMinimum(2000, 50, 1600, 300), "minimum");
+  Window huge = Mapped(Placed(0, 800, 2700, 100), "huge");
+  ASSERT_EQ(FrameRect(huge), (RootRect{0, 800, 2714, 130, 0}));
 
   Resize(kNarrow, kHigh);
   EXPECT_EQ(FrameRect(kept), (RootRect{100, 100, kFrameW, kFrameH, 0})) << "kept";
@@ -320,7 +365,9 @@ TEST_F(ScreenSizeTest, ShrinkingBringsBackEveryWindowAndGrowingMovesNothing) {
   EXPECT_EQ(FrameRect(wider), (RootRect{0, 600, kNarrow, 230, 0})) << "wider: as wide as the screen";
   EXPECT_EQ(FrameRect(minimum), (RootRect{0, 50, 1614, 330, 0}))
       << "minimum: its minimum size, from the left edge";
-  for (Window w : {kept, lost, edge, large, wider, minimum})
+  EXPECT_EQ(FrameRect(huge), (RootRect{0, 800, 2714, 130, 0}))
+      << "huge: larger than the screen before, left as it is";
+  for (Window w : {kept, lost, edge, large, wider, minimum, huge})
     EXPECT_TRUE(client().Viewable(w)) << "every window still shown";
 
   EXPECT_TRUE(HasPanFrame({kNarrow - 2, 2, 2, kHigh - 4, 0})) << "the right pan frame";
