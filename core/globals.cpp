@@ -48,12 +48,9 @@ int last_event_type = 0;
 Window last_event_window = None;
 
 unsigned long Context = 0;
-int Button = 0;
-unsigned int mods_used = MODS_USED;  // the modifier bits bindings look at
 
 const char white[] = "white";
 const char black[] = "black";
-FILE *console = nullptr;
 
 ManagedWindow *FocusOnNextTimeStamp = nullptr;
 int NeedToResizeToo = 0;

@@ -11,59 +11,62 @@
 
 #include "core/screen.h"
 
-extern Display *dpy;
-extern int x_fd;
-extern int fd_width;
-extern ScreenState Scr;
-extern ManagedWindow *Tmp_win;
-extern XEvent Event;
-extern XContext TreskContext;
-extern XContext MenuContext;
+// The connection and the screen.
+extern Display *dpy;              // the one X connection
+extern int x_fd;                  // its descriptor, waited on by the main loop's select
+extern int fd_width;              // the descriptor bound select is given (GetFdWidth)
+extern ScreenState Scr;           // the screen record: windows, focus, view, settings (core/screen.h)
+extern XContext TreskContext;     // X window -> its ManagedWindow (every piece, client and icon)
+extern XContext MenuContext;      // X window -> the menu it belongs to
 
+// The event being handled. Nested loops (move, resize, menus) read on into
+// Event, so copy what must outlive a call that may run one.
+extern XEvent Event;              // the event in hand
+extern ManagedWindow *Tmp_win;    // its record, or null; freed by Destroy like any record
+extern unsigned long Context;     // where it happened: a C_ bit below
+extern Time lastTimestamp;        // the newest server time seen in an event (StashEventTime)
+extern int last_event_type;       // the type of the last event dispatched, for error reports
+extern Window last_event_window;  // its window, for error reports
+extern int Stashed_X, Stashed_Y;  // where the open menu was popped up (root coordinates)
+
+// Outputs of X calls whose values are not wanted (XQueryPointer and the like).
 extern Window JunkRoot, JunkChild;
 extern int JunkX, JunkY;
 extern unsigned int JunkWidth, JunkHeight, JunkBW, JunkDepth, JunkMask;
 
-extern int PPosOverride;
-extern int Restarting;
-extern long isIconicState;
-extern int ShapesSupported, ShapeEventBase, ShapeErrorBase;
-extern pid_t master_pid;
-extern int g_argc;
+// Start-up and restart.
+extern int PPosOverride;          // set while the windows that exist at start-up are captured
+extern int Restarting;            // started by a restart: RestartFunction runs, not InitFunction
+extern long isIconicState;        // WM_STATE of the window being captured at start-up (0 none)
+extern int ShapesSupported, ShapeEventBase, ShapeErrorBase;  // the SHAPE extension, if present
+extern pid_t master_pid;          // the manager's process id, taken at start-up
+extern int g_argc;                // the command line, kept for a restart in place
 extern char **g_argv;
+extern char debugging;            // -debug: synchronous X, no black-out window
+extern char Blackout;             // -blackout: cover the screen while the start-up captures
+extern Window BlackoutWin;        // that cover, while it is up
+extern char *display_name;        // -d DISPLAY, or null for $DISPLAY
+extern char *config_command;      // the command that reads the configuration (-f, -cmd)
+extern char free_config_command;  // whether config_command was malloc'd
 
-extern char debugging;
-extern char Blackout;
-extern Window BlackoutWin;
-extern char *display_name;
-extern char *config_command;
-extern char free_config_command;
-
+// Names given to windows that have none.
 extern char NoName[];
 extern char NoClass[];
 extern char NoResource[];
 
-extern ManagedWindow *ButtonWindow;
-extern Window PressedW;
-extern Window colormap_win;
-extern Colormap last_cmap;
+// Interaction state.
+extern ManagedWindow *ButtonWindow;  // the record whose decoration a binding was pressed on
+extern Window PressedW;              // that decoration piece, drawn pressed meanwhile (None)
+extern Window colormap_win;          // the window whose colormaps are installed
+extern Colormap last_cmap;           // the colormap installed last
+extern ManagedWindow *FocusOnNextTimeStamp;  // to be focused once a server time is known
+extern int NeedToResizeToo;          // hand placement ended with Shift-button 1: a resize follows
 
-extern Time lastTimestamp;
-extern int Stashed_X, Stashed_Y;
-extern int last_event_type;
-extern Window last_event_window;
-
-extern unsigned long Context;
-extern int Button;
-extern unsigned int mods_used;
-
+// The colour names of the defaults.
 extern const char white[];
 extern const char black[];
-extern FILE *console;
 
-extern ManagedWindow *FocusOnNextTimeStamp;
-extern int NeedToResizeToo;
-
+// Atoms interned at start-up.
 extern Atom _XA_MIT_PRIORITY_COLORS, _XA_WM_CHANGE_STATE, _XA_WM_STATE,
     _XA_WM_COLORMAP_WINDOWS, _XA_WM_PROTOCOLS, _XA_WM_TAKE_FOCUS,
     _XA_WM_DELETE_WINDOW, _XA_WM_DESKTOP, _XA_MwmAtom, _XA_MOTIF_WM,

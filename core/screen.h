@@ -104,8 +104,8 @@ struct ManagedWindow {
   Window TitleWindow;   // the title bar, None without a title
   Window SideWindows[4];    // border handles: top, right, bottom, left
   Window CornerWindows[4];  // corner handles: top-left, top-right, bottom-left, bottom-right
-  int LeftButtonCount;
-  int RightButtonCount;
+  int LeftButtonCount;   // title buttons shown at the left
+  int RightButtonCount;  // and at the right
   // Title-button windows. Between SelectDecor and frame creation the slots
   // hold 1 (wanted) or 0 (hidden) instead of window ids.
   Window LeftButtons[5];
@@ -113,7 +113,7 @@ struct ManagedWindow {
   Window IconLabelWindow;  // None when there is none
   Window IconImageWindow;  // the icon picture (the client's own icon window when it gives one)
   int ShapedClient;        // non-zero when the client has a bounding shape
-  int FrameX, FrameY, FrameWidth, FrameHeight;
+  int FrameX, FrameY, FrameWidth, FrameHeight;  // the frame, root coordinates, X border included
   int BorderWidth;  // width of the handles around the client
   int CornerSize;   // length of a corner handle
   int FrameBorder;  // X border width of frame and parent (SelectDecor sets 0)
@@ -123,10 +123,10 @@ struct ManagedWindow {
   int IconX, IconLabelX, IconY;  // picture x, label x, top y
   int IconLabelWidth, IconLabelHeight;  // height = IconFont.Height + 6
   int IconTextWidth;  // pixel width of the icon name
-  int IconImageWidth, IconImageHeight;
-  Pixmap IconPixmap;
-  int IconDepth;
-  Pixmap IconMask;
+  int IconImageWidth, IconImageHeight;  // size of the icon picture window
+  Pixmap IconPixmap;  // the icon picture (the client's, or the icon file's)
+  int IconDepth;      // its depth; 1 is drawn in the label colours
+  Pixmap IconMask;    // its shape mask, or None
   char *Name;       // WM_NAME, or NoName
   char *StyleName;  // alias: ResName, else ResClass, else IconName, else Name
   char *IconName;   // WM_ICON_NAME, else ResName, else ResClass; may alias Name
@@ -135,10 +135,10 @@ struct ManagedWindow {
   XWMHints *WmHints;     // owned (Xlib memory), or null
   char *ResName;         // owned (Xlib memory), or null
   char *ResClass;        // owned (Xlib memory), or null
-  int Desk;
+  int Desk;         // the desk it is on
   int FocusDesk;    // set when a desk is left: the desk if this window had the focus there, else -1
   int IconifyDesk;  // the desk the window was on when last iconified
-  Window TransientFor;
+  Window TransientFor;  // WM_TRANSIENT_FOR (with WF_TRANSIENT), else None
   uint32_t Flags;   // WF_ bits
   char *IconFile;   // the style's string, not owned
   int SavedX, SavedY, SavedWidth, SavedHeight;  // frame geometry before maximizing
@@ -147,7 +147,7 @@ struct ManagedWindow {
   uint32_t OlHints;    // OpenLook decoration bits
   uint32_t AllowedFunctions;  // Motif function bits
   Window *ColormapWindows;    // owned (Xlib memory): WM_COLORMAP_WINDOWS, or null
-  int ColormapWindowCount;
+  int ColormapWindowCount;    // entries of ColormapWindows
   Pixel TitleForePixel, TitleBackPixel;  // this window's unfocused title colours
   uint32_t HiddenButtons;  // the style's button-suppression mask
   int IconBox[4];          // x1, y1, x2, y2 of the icon placement area
@@ -177,65 +177,65 @@ enum { PAN_TOP = 0, PAN_LEFT = 1, PAN_RIGHT = 2, PAN_BOTTOM = 3 };
 
 // The managed screen: the one global record Scr.
 struct ScreenState {
-  int ScreenNumber;
+  int ScreenNumber;  // the X screen managed
   int Depth;  // below 2 monochrome, below 3 the colour commands use black and white
-  int ScreenCount;
+  int ScreenCount;   // screens of the display
   int ScreenWidth, ScreenHeight;  // a page of the virtual desktop has this size
   ManagedWindow WindowList;  // sentinel head; ClientWindow is the root; never freed
-  Window RootWindow;
+  Window RootWindow;       // the managed screen's root
   Window GeometryWindow;   // position and size feedback during move and resize
   Window FocusParkWindow;  // holds the focus whenever no client has it
   PanFrame PanFrames[4];   // top, left, right, bottom
-  Pixmap GrayBitmap;
+  Pixmap GrayBitmap;        // 2 x 2 grey stipple of depth 1
   Pixmap GrayPixmap;        // Depth < 2 only
   Pixmap LightGrayPixmap;   // Depth < 2 only
   Pixmap StickyGrayPixmap;  // Depth < 2 only
-  BindingEntry *Bindings;
+  BindingEntry *Bindings;  // mouse and key bindings, newest first
   MenuDef *Menus;  // menus and complex functions
-  int RootColormapPushes;
-  ManagedWindow *ColormapOwnerBeforePush;
-  Cursor Cursors[MAX_CURSORS];
-  StyleEntry *Styles;
-  char *DefaultIcon;
-  ForeBack MenuColors, MenuRelief, MenuSelColors;
-  ForeBack StdColors;
-  ForeBack StdRelief;
-  ForeBack StdTitleColors;
-  ForeBack HiColors;
-  ForeBack StickyColors;
-  FontInfo StdFont, WindowFont, IconFont;
-  GC DrawGC;
-  GC NormalGC, StdReliefGC, StdShadowGC;
-  GC MenuGC, MenuReliefGC, MenuShadowGC, MenuSelGC;
-  GC HiliteGC;
-  GC ScratchGC1, ScratchGC2, ScratchGC3;
-  GC BlackGC;
+  int RootColormapPushes;                 // nested pushes of the default colormap
+  ManagedWindow *ColormapOwnerBeforePush;  // whose colormaps go back after the last pop
+  Cursor Cursors[MAX_CURSORS];  // by cursor role
+  StyleEntry *Styles;  // Style entries, oldest first
+  char *DefaultIcon;   // the icon file of windows without one, or null
+  ForeBack MenuColors, MenuRelief, MenuSelColors;  // menu text, its relief, the selected item
+  ForeBack StdColors;       // unfocused decorations and the geometry window
+  ForeBack StdRelief;       // their relief (hilite, shadow)
+  ForeBack StdTitleColors;  // unfocused titles
+  ForeBack HiColors;        // the focused window's decorations
+  ForeBack StickyColors;    // sticky windows' decorations
+  FontInfo StdFont, WindowFont, IconFont;  // menus and feedback, titles, icon labels
+  GC DrawGC;  // XOR outlines of move and resize
+  GC NormalGC, StdReliefGC, StdShadowGC;  // decoration text and relief
+  GC MenuGC, MenuReliefGC, MenuShadowGC, MenuSelGC;  // menu text, relief, selected item
+  GC HiliteGC;  // the focused window's decorations
+  GC ScratchGC1, ScratchGC2, ScratchGC3;  // set up anew by each user
+  GC BlackGC;  // plain black, for monochrome reliefs
   int SizeStringWidth;  // width of " +8888 x +8888 " in StdFont
   int CornerWidth;      // default corner length
   int HandleWidth;      // default border width with handles
   int ThinBorderWidth;  // default border width without handles
-  int TitleHeight;
+  int TitleHeight;      // height of a title bar in WindowFont
   ManagedWindow *Hilite;  // drawn in the focus colours
   ManagedWindow *Focus;   // has the input focus; null when the park window or root has it
-  Window LastFocusedClient;
-  ManagedWindow *ClickFocusWindow;
-  ManagedWindow *FocusBeforeGrab;
-  int MenuEntryHeight;
+  Window LastFocusedClient;         // the client window that had the focus last
+  ManagedWindow *ClickFocusWindow;  // the click-to-focus window without its focus-click grab
+  ManagedWindow *FocusBeforeGrab;   // given the focus back after an interactive grab
+  int MenuEntryHeight;  // height of a menu item in StdFont
   int EdgeScrollX, EdgeScrollY;  // pixels
   unsigned ButtonsToGrab;        // bit i: button i + 1
-  uint32_t GlobalFlags;
-  int CascadeX, CascadeY;
-  ManagedWindow *LastRaised;
+  uint32_t GlobalFlags;          // settings bits of the whole manager
+  int CascadeX, CascadeY;        // where the next cascaded window goes
+  ManagedWindow *LastRaised;     // the window raised last (RaiseLower)
   int VxMax, VyMax;  // largest viewport position
   int Vx, Vy;        // desk coordinates of the screen's top-left corner
-  int LeftButtonCount, RightButtonCount;
-  int ButtonWidth, ButtonHeight;
+  int LeftButtonCount, RightButtonCount;  // title buttons some binding uses, per side
+  int ButtonWidth, ButtonHeight;          // size of a title button
   Pixmap ButtonPixmaps[10];  // by button number - 1
   int ClickTime;         // ms
   int ScrollResistance;  // ms
   int MoveResistance;    // pixels
   int OpaqueSize;        // percent of the screen area
-  int CurrentDesk;
+  int CurrentDesk;       // the desk shown
   int ColormapFocus;  // 2 FollowsFocus, 1 FollowsMouse
 };
 
