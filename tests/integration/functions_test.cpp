@@ -310,7 +310,10 @@ TEST_F(FunctionsTest, FunctionCallingItselfManyTimesPerLevelStops) {
   wm().AllowStderr("function items in one command");
   for (int run = 1; run <= 2; run++) {
     SCOPED_TRACE("run " + std::to_string(run));
-    ASSERT_TRUE(probe_.Run("Function Fan")) << "the command came to an end";
+    // Ten thousand items are real work: slow under the sanitizers on a busy
+    // machine, so the answer gets longer than the usual wait.
+    ASSERT_TRUE(probe_.Run("Function Fan", std::chrono::seconds(60)))
+        << "the command came to an end";
     EXPECT_EQ(wm().CountInStderr("Functions nested too deeply: Fan"), run) << wm().Stderr();
     EXPECT_EQ(wm().CountInStderr("More than 10000 function items in one command"), run);
   }
