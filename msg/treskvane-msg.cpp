@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,10 +73,28 @@ std::string FindSocket(const char *display_name) {
   return path;
 }
 
+// Any client of the display can write the root property: the path must be
+// a socket named "control" in a directory of ours that nobody else may
+// enter, as the manager makes it, before anything is sent there.
+bool LooksLikeOurSocket(const std::string &path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos || path.compare(slash + 1, std::string::npos, TRESK_CONTROL_NAME) != 0)
+    return false;
+  struct stat dir, sock;
+  std::string dirname = slash == 0 ? "/" : path.substr(0, slash);
+  return lstat(dirname.c_str(), &dir) == 0 && S_ISDIR(dir.st_mode) && dir.st_uid == geteuid() &&
+         (dir.st_mode & 077) == 0 && lstat(path.c_str(), &sock) == 0 && S_ISSOCK(sock.st_mode);
+}
+
 // Connects to the manager; -1 after printing why not.
 int Connect(const char *display_name) {
   std::string path = FindSocket(display_name);
   if (path.empty()) return -1;
+  if (!LooksLikeOurSocket(path)) {
+    fprintf(stderr, "treskvane-msg: cannot reach the manager at %s: not a private control socket of this user\n",
+            path.c_str());
+    return -1;
+  }
   int fd = tresk_connect(path.c_str());
   if (fd < 0) {
     if (errno == EPERM)

@@ -168,6 +168,25 @@ TEST_F(MsgTest, WithoutAManagerExitsTwoWithAMessage) {
   r = Msg({"Nop"});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("cannot reach the manager at /nonexistent/control"), std::string::npos) << r.err;
+
+  // A socket of ours that is no manager's (a directory others may enter):
+  // nothing is sent to it.
+  std::string dir = MakeTempDir("fake-control");
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  std::string fake = dir + "/control";
+  int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  strncpy(a.sun_path, fake.c_str(), sizeof(a.sun_path) - 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  client().SetStringProperty(client().Root(), "_TRESKVANE_SOCKET", fake);
+  r = Msg({"Nop"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("not a private control socket of this user"), std::string::npos) << r.err;
+  EXPECT_LT(accept(listener, nullptr, nullptr), 0) << "treskvane-msg connected to it";
+  close(listener);
+  unlink(fake.c_str());
 }
 
 TEST_F(MsgTest, UsageAndBadArguments) {
@@ -335,6 +354,10 @@ TEST_F(MsgTest, AnotherUserIsRefused) {
   EXPECT_TRUE(WaitFor([&] { return wm().CountInStderr("refused a control connection from uid 65534") == 1; },
                       kWaitTimeout, "the refusal in the manager's stderr"))
       << wm().Stderr();
+  // treskvane-msg itself trusts no socket directory others may enter...
+  EXPECT_EQ(Msg({"Nop"}).status, 2);
+  // ...and the manager serves its own user as before.
+  ASSERT_EQ(chmod(path.substr(0, path.rfind('/')).c_str(), 0700), 0);
   EXPECT_EQ(Msg({"Nop"}).status, 0);
 }
 
