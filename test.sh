@@ -25,7 +25,7 @@ done
 . ./.ci/packages.sh
 ensure_packages cmake g++ ccache libx11-dev libxext-dev libxpm-dev libxtst-dev \
   libxrandr-dev libxinerama-dev libxcb1-dev libx11-xcb-dev libxcb-shape0-dev libgtest-dev xvfb xfonts-base x11-apps xterm x11-utils xauth \
-  groff-base xserver-xephyr x11-xserver-utils wmctrl xdotool
+  groff-base xserver-xephyr x11-xserver-utils wmctrl xdotool python3-gi gir1.2-gtk-3.0 tint2
 # Text: Xft and fontconfig (found with pkg-config), the font of the system
 # file and the Xft tests.
 ensure_packages pkg-config libxft-dev libfontconfig-dev fonts-dejavu-core

@@ -2,17 +2,20 @@
 // framed, stacked and placed: a dock with a strut (unframed, on every desk,
 // above normal windows, never focused, shrinking the work area), fullscreen
 // (no decorations, exactly the monitor, above all, and back), dialogs
-// centred over their owners, and windows that demand attention.
+// centred over their owners, windows that demand attention, and the
+// interactive move and resize a client-side decorated window asks for.
 #include <gtest/gtest.h>
 // Xlib after gtest: Xlib's None and Bool macros break gtest's headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tests/support/casename.h"
 #include "tests/support/frame_pieces.h"
 #include "tests/support/input.h"
 #include "tests/support/probe.h"
@@ -204,6 +207,88 @@ TEST_F(EwmhTypesTest, UrgencyIsShownUntilTheWindowGetsTheFocus) {
   ASSERT_TRUE(Run("Focus", a));
   ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return !HasState(a, "DEMANDS_ATTENTION"); },
                       kWaitTimeout, "the attention state gone with the focus"));
+}
+
+struct MoveResizeCase {
+  const char* name;
+  long direction;  // of _NET_WM_MOVERESIZE
+  int dx, dy;      // how the frame's corner moves
+  int dw, dh;      // how its size changes
+};
+
+class EwmhMoveResizeTest : public EwmhTypesTest,
+                           public ::testing::WithParamInterface<MoveResizeCase> {};
+
+// As a client-side decorated window does it: the client has the button press
+// on its header bar, lets its grab go and asks the manager to take over from
+// there.
+TEST_P(EwmhMoveResizeTest, TheDragFollowsThePointer) {
+  const MoveResizeCase& c = GetParam();
+  Start();
+  Window w = Mapped("csd", 100, 100, 300, 200);
+  RequireXTest(client().Dpy());
+  XTestGrabControl(client().Dpy(), True);  // the move grabs the server
+  const RootRect before = FrameRect(w);
+  const int x = before.x + 250, y = before.y + 150;
+  MovePointer(client().Dpy(), x, y);
+  PressButton(client().Dpy(), 1);
+  XUngrabPointer(client().Dpy(), CurrentTime);
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = w;
+  ev.xclient.message_type = client().Intern("_NET_WM_MOVERESIZE");
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = x;
+  ev.xclient.data.l[1] = y;
+  ev.xclient.data.l[2] = c.direction;
+  ev.xclient.data.l[3] = 1;
+  ev.xclient.data.l[4] = 1;
+  XSendEvent(client().Dpy(), client().Root(), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+  client().Sync();
+  ASSERT_TRUE(WaitFor([&] { return PointerGrabbedByOther(client().Dpy()); }, kWaitTimeout,
+                      "the manager holding the pointer for the drag"));
+  for (int i = 1; i <= 10; i++) MovePointer(client().Dpy(), x + 12 * i, y + 6 * i);
+  ReleaseButton(client().Dpy(), 1);
+  const RootRect want{before.x + c.dx, before.y + c.dy,
+                      static_cast<unsigned>(static_cast<int>(before.width) + c.dw),
+                      static_cast<unsigned>(static_cast<int>(before.height) + c.dh), before.border};
+  // The dragged edge follows the pointer to the pixel it is on.
+  auto near = [](long a, long b) { return a - b >= -1 && a - b <= 1; };
+  EXPECT_TRUE(WaitFor(client().Dpy(),
+                      [&] {
+                        const RootRect r = FrameRect(w);
+                        return near(r.x, want.x) && near(r.y, want.y) &&
+                               near(r.width, want.width) && near(r.height, want.height) &&
+                               (c.dw || r.width == want.width) && (c.dh || r.height == want.height);
+                      },
+                      kWaitTimeout, std::string(c.name) + " by the drag"))
+      << "from " << before << " to " << FrameRect(w) << ", wanted " << want;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EwmhMoveResizeTest,
+                         ::testing::Values(MoveResizeCase{"move", 8, 120, 60, 0, 0},
+                                           MoveResizeCase{"size bottom right", 4, 0, 0, 120, 60},
+                                           MoveResizeCase{"size right", 3, 0, 0, 120, 0}),
+                         tresk_test::CaseName());
+
+TEST_F(EwmhTypesTest, AMoveResizeCancelOrUnknownDirectionStartsNothing) {
+  Start();
+  Window w = Mapped("csd", 100, 100, 300, 200);
+  for (long direction : {11L, 12L, -1L}) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = client().Intern("_NET_WM_MOVERESIZE");
+    ev.xclient.format = 32;
+    ev.xclient.data.l[2] = direction;
+    ev.xclient.data.l[3] = 1;
+    XSendEvent(client().Dpy(), client().Root(), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+  }
+  client().Sync();
+  ASSERT_TRUE(probe_.RoundTrip());
+  EXPECT_FALSE(PointerGrabbedByOther(client().Dpy()));
 }
 
 }  // namespace

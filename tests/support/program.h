@@ -68,6 +68,9 @@ class Program {
   Program(const Program &) = delete;
   Program &operator=(const Program &) = delete;
 
+  // The process, -1 when it could not be started.
+  pid_t Pid() const { return pid_; }
+
  private:
   pid_t pid_ = -1;
 };
