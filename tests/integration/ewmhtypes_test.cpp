@@ -230,6 +230,11 @@ TEST_P(EwmhMoveResizeTest, TheDragFollowsThePointer) {
   XTestGrabControl(client().Dpy(), True);  // the move grabs the server
   const RootRect before = FrameRect(w);
   const int x = before.x + 250, y = before.y + 150;
+  Display* watch = XOpenDisplay(server().Display().c_str());
+  ASSERT_NE(watch, nullptr);
+  XTestGrabControl(watch, True);
+  XSelectInput(watch, DefaultRootWindow(watch), SubstructureNotifyMask);
+  XSync(watch, False);
   MovePointer(client().Dpy(), x, y);
   PressButton(client().Dpy(), 1);
   XUngrabPointer(client().Dpy(), CurrentTime);
@@ -246,8 +251,14 @@ TEST_P(EwmhMoveResizeTest, TheDragFollowsThePointer) {
   XSendEvent(client().Dpy(), client().Root(), False,
              SubstructureRedirectMask | SubstructureNotifyMask, &ev);
   client().Sync();
-  ASSERT_TRUE(WaitFor([&] { return PointerGrabbedByOther(client().Dpy()); }, kWaitTimeout,
-                      "the manager holding the pointer for the drag"));
+  // The manager shows its position/size window when the drag starts; a
+  // second connection sees it mapped without a round trip (the server may
+  // be grabbed).
+  ASSERT_TRUE(WaitForEvent(
+      watch,
+      [&](const XEvent& e) { return e.type == MapNotify && e.xmap.override_redirect; },
+      kWaitTimeout, "the manager's drag under way"));
+  XCloseDisplay(watch);
   for (int i = 1; i <= 10; i++) MovePointer(client().Dpy(), x + 12 * i, y + 6 * i);
   ReleaseButton(client().Dpy(), 1);
   const RootRect want{before.x + c.dx, before.y + c.dy,
