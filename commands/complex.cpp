@@ -15,6 +15,7 @@
 #include "core/diagnostics.h"
 #include "core/events.h"
 #include "core/globals.h"
+#include "core/guards.h"
 #include "core/helpers.h"
 #include "core/shutdown.h"
 #include "menus/interact.h"
@@ -184,8 +185,8 @@ TRESK_HANDLER(ComplexFunction) {
     return;
   }
 
-  int x = 0, y = 0;
-  XQueryPointer(dpy, Scr.RootWindow, &JunkRoot, &JunkChild, &x, &y, &JunkX, &JunkY, &JunkMask);
+  const PointerState pointer = QueryPointer(dpy, Scr.RootWindow).value_or(PointerState{});
+  const int x = pointer.RootX, y = pointer.RootY;
   XEvent d;
   const char result = ClickResult(plan.WantsDouble, [&](int step) {
     const long mask = step == 1 ? ButtonPressMask : ButtonReleaseMask;

@@ -19,6 +19,7 @@
 #include "core/ewmh.h"
 #include "core/ewmhlogic.h"
 #include "core/globals.h"
+#include "core/guards.h"
 #include "core/names.h"
 #include "core/properties.h"
 #include "core/release.h"
@@ -194,6 +195,16 @@ void HandleMapNotify() {
   KeepOnTop();
 }
 
+// The end of a withdrawal of w, the server grabbed: w leaves the save set and
+// the manager's events, and t, its record, goes (Destroy frees it).
+static void ReleaseWithdrawn(ManagedWindow *t, Window w) {
+  EwmhWithdrawn(t);
+  XRemoveFromSaveSet(dpy, w);
+  XSelectInput(dpy, w, NoEventMask);
+  Destroy(t);
+  Tmp_win = nullptr;
+}
+
 void HandleUnmapNotify() {
   const XUnmapEvent &ev = Event.xunmap;
   // The client's own unmap comes on the window itself; the synthetic one a
@@ -222,18 +233,14 @@ void HandleUnmapNotify() {
   const bool withdraw_request = ev.event != ev.window;
   if (!withdraw_request && !(t->Flags & (WF_MAPPED | WF_ICONIFIED))) return;
 
-  XGrabServer(dpy);
+  ServerGrab grab(dpy, true);
   // Where the window is now (the server is grabbed): still in the frame, or
   // moved elsewhere by the client itself.
   Window root = None, parent = None, *kids = nullptr;
   unsigned nkids = 0;
-  if (!XQueryTree(dpy, ev.window, &root, &parent, &kids, &nkids)) {
-    // Gone: its DestroyNotify follows and drops the record.
-    XUngrabServer(dpy);
-    XFlush(dpy);
-    return;
-  }
-  if (kids) XFree(kids);
+  // Gone: its DestroyNotify follows and drops the record.
+  if (!XQueryTree(dpy, ev.window, &root, &parent, &kids, &nkids)) return;
+  XMemory<Window> children(kids);
   const bool in_frame = parent == t->ParentWindow;
   SetMapStateProp(t, WithdrawnState);
   if (in_frame) {
@@ -247,13 +254,7 @@ void HandleUnmapNotify() {
     if (t->ClientBorderWidth) XSetWindowBorderWidth(dpy, ev.window, t->ClientBorderWidth);
     HideHintedIconWindow(t);
   }
-  EwmhWithdrawn(t);
-  XRemoveFromSaveSet(dpy, ev.window);
-  XSelectInput(dpy, ev.window, NoEventMask);
-  Destroy(t);
-  Tmp_win = nullptr;
-  XUngrabServer(dpy);
-  XFlush(dpy);
+  ReleaseWithdrawn(t, ev.window);
 }
 
 void HandleReparentNotify() {
@@ -264,7 +265,7 @@ void HandleReparentNotify() {
   // gone) is no news.
   if (!t || ev.window != t->ClientWindow || ev.parent == t->ParentWindow) return;
 
-  XGrabServer(dpy);
+  ServerGrab grab(dpy, true);
   if (Scr.Hilite == t) Scr.Hilite = nullptr;
   if (Scr.FocusBeforeGrab == t) Scr.FocusBeforeGrab = nullptr;
   if (Scr.Focus == t) SetFocus(Scr.FocusParkWindow, nullptr, true);
@@ -273,13 +274,7 @@ void HandleReparentNotify() {
   SetMapStateProp(t, WithdrawnState);
   if (t->ClientBorderWidth) XSetWindowBorderWidth(dpy, ev.window, t->ClientBorderWidth);
   HideHintedIconWindow(t);
-  EwmhWithdrawn(t);
-  XRemoveFromSaveSet(dpy, ev.window);
-  XSelectInput(dpy, ev.window, NoEventMask);
-  Destroy(t);
-  Tmp_win = nullptr;
-  XUngrabServer(dpy);
-  XFlush(dpy);
+  ReleaseWithdrawn(t, ev.window);
 }
 
 void HandleDestroyNotify() {

@@ -25,6 +25,7 @@
 #include "core/diagnostics.h"
 #include "core/events.h"
 #include "core/globals.h"
+#include "core/guards.h"
 #include "core/spawn.h"
 #include "lib/iconfile.h"
 #include "lib/packets.h"
@@ -351,22 +352,19 @@ TRESK_HANDLER(executeModule) {
   Window client = tmp_win ? tmp_win->ClientWindow : None;
   *Module = 0;  // no waiting for the buttons to come up after a module start
 
-  char *name = nullptr;
-  const char *rest = GetNextToken(action, &name);
+  char *name_text = nullptr;
+  const char *rest = GetNextToken(action, &name_text);
+  const MallocString name_owner(name_text);
+  const char *name = name_text;
   if (!CheckOnly) fprintf(stderr, "*findIconFile: %s\n", name ? name : "");
-  char *path = findIconFile(name, ModulePath, ICON_FILE_EXECUTABLE);
+  const MallocString path_owner(findIconFile(name, ModulePath, ICON_FILE_EXECUTABLE));
+  char *path = path_owner.get();
   if (path == nullptr || name == nullptr || *name == '\0') {
     if (name != nullptr && *name != '\0') ReportNoSuchModule(name);
-    free(path);
-    free(name);
     return;
   }
-  if (CheckOnly) {
-    // The module exists; a check starts nothing.
-    free(path);
-    free(name);
-    return;
-  }
+  // The module exists; a check starts nothing.
+  if (CheckOnly) return;
 
   int slot = -1;
   for (int i = 0; i < npipes; i++) {
@@ -377,8 +375,6 @@ TRESK_HANDLER(executeModule) {
   }
   if (slot < 0) {
     tresk_msg(ERR, "executeModule", "Too many Accessories!");
-    free(path);
-    free(name);
     return;
   }
 
@@ -386,8 +382,6 @@ TRESK_HANDLER(executeModule) {
   int fds[2];
   if (tresk_pipe(fds, temp_pipe_index) != 0) {
     fputs("Failed to open pipe to module!", stderr);
-    free(path);
-    free(name);
     return;
   }
   if (fds[0] >= MODULE_FD_LIMIT) {
@@ -395,8 +389,6 @@ TRESK_HANDLER(executeModule) {
     close(fds[0]);
     tresk_pipe_unlink(temp_pipe_index);
     tresk_msg(ERR, "executeModule", "Too many Accessories!");
-    free(path);
-    free(name);
     return;
   }
 
@@ -444,6 +436,4 @@ TRESK_HANDLER(executeModule) {
     KillModule(slot);
   }
   for (char *token : tokens) free(token);
-  free(path);
-  free(name);
 }

@@ -10,6 +10,7 @@
 #include "commands/styles.h"
 #include "core/ewmh.h"
 #include "core/globals.h"
+#include "core/guards.h"
 #include "core/monitors.h"
 #include "core/properties.h"
 #include "core/release.h"
@@ -77,18 +78,18 @@ bool PlaceByHand(ManagedWindow *t, int *x, int *y) {
     *x = *y = 0;
     return true;
   }
-  XGrabServer(dpy);
+  ServerGrab grab(dpy);
   if (!XGetGeometry(dpy, t->ClientWindow, &JunkRoot, &JunkX, &JunkY, &JunkWidth, &JunkHeight,
                     &JunkBW, &JunkDepth)) {
     FreeWindowRecord(t);
-    XUngrabServer(dpy);
+    grab.Release();
     UngrabEm();  // the pointer must not stay grabbed
     return false;
   }
   MapGeometryWindow(MonitorUnderPointer());
   moveLoop(t, 0, 0, t->FrameWidth, t->FrameHeight, x, y, false, true);
   if (Scr.GeometryWindow != None) XUnmapWindow(dpy, Scr.GeometryWindow);
-  XUngrabServer(dpy);
+  grab.Release();
   UngrabEm();
   return true;
 }

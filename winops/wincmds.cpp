@@ -21,6 +21,7 @@
 #include "core/ewmh.h"
 #include "core/ewmhlogic.h"
 #include "core/globals.h"
+#include "core/guards.h"
 #include "core/properties.h"
 #include "core/release.h"
 #include "core/startup.h"
@@ -192,8 +193,8 @@ TRESK_HANDLER(movecursor) {
   int x = 0, y = 0, xunit = Scr.ScreenWidth, yunit = Scr.ScreenHeight;
   if (GetTwoArguments(action, &x, &y, &xunit, &yunit) != 2) x = y = 0;
 
-  int px = 0, py = 0;
-  XQueryPointer(dpy, Scr.RootWindow, &JunkRoot, &JunkChild, &px, &py, &JunkX, &JunkY, &JunkMask);
+  const PointerState pointer = QueryPointer(dpy, Scr.RootWindow).value_or(PointerState{});
+  const int px = pointer.RootX, py = pointer.RootY;
   const CursorEdgeStep s =
       CursorMoveStep(px, py, Scr.ScreenWidth, Scr.ScreenHeight, Scr.EdgeScrollX, Scr.EdgeScrollY,
                      Scr.Vx, Scr.Vy, Scr.VxMax, Scr.VyMax);

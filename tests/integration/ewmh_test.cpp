@@ -22,11 +22,6 @@
 
 namespace {
 
-std::string Hex(Window w) {
-  char buf[32];
-  snprintf(buf, sizeof(buf), "0x%lx", w);
-  return buf;
-}
 
 class EwmhTest : public WmTest {
  protected:
@@ -58,7 +53,7 @@ class EwmhTest : public WmTest {
   }
 
   bool Run(const std::string& cmd) { return probe_.Run(cmd); }
-  bool Run(const std::string& cmd, Window w) { return probe_.Run("!window " + Hex(w) + " " + cmd); }
+  bool Run(const std::string& cmd, Window w) { return probe_.RunOn(w, cmd); }
 
   long RootCardinal(const std::string& name, size_t i = 0) {
     auto v = client().CardinalProperty(client().Root(), name);

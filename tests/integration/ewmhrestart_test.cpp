@@ -21,11 +21,6 @@
 
 namespace {
 
-std::string Hex(Window w) {
-  char buf[32];
-  snprintf(buf, sizeof(buf), "0x%lx", w);
-  return buf;
-}
 
 struct Row {
   const char *name;
@@ -124,7 +119,9 @@ TEST_P(EwmhRestartTest, EveryStateAndPlaceIsKept) {
   }
   for (size_t i = 0; i < wins.size(); i++) {
     const Row &r = kRows[i];
-    if (*r.command) ASSERT_TRUE(probe_.Run("!window " + Hex(wins[i]) + " " + r.command));
+    if (*r.command) {
+      ASSERT_TRUE(probe_.RunOn(wins[i], r.command));
+    }
     if (std::string(r.name) == "full" || std::string(r.name) == "above")
       Send(wins[i], "_NET_WM_STATE",
            {1, static_cast<long>(client().Intern(std::string("_NET_WM_STATE_") + r.state)), 0, 1});
@@ -145,7 +142,9 @@ TEST_P(EwmhRestartTest, EveryStateAndPlaceIsKept) {
     const Row &r = kRows[i];
     Window w = wins[i];
     EXPECT_EQ(Desk(w), r.desk) << r.name;
-    if (*r.state) EXPECT_TRUE(HasState(w, r.state)) << r.name << " keeps " << r.state;
+    if (*r.state) {
+      EXPECT_TRUE(HasState(w, r.state)) << r.name << " keeps " << r.state;
+    }
     EXPECT_EQ(*client().RootGeometry(w), before[i]) << r.name << " did not move";
   }
   Window iconic = wins[5];

@@ -24,11 +24,6 @@
 
 namespace {
 
-std::string Hex(Window w) {
-  char buf[32];
-  snprintf(buf, sizeof(buf), "0x%lx", w);
-  return buf;
-}
 
 class EwmhTypesTest : public WmTest {
  protected:
@@ -69,7 +64,7 @@ class EwmhTypesTest : public WmTest {
     return d;
   }
 
-  bool Run(const std::string& cmd, Window w) { return probe_.Run("!window " + Hex(w) + " " + cmd); }
+  bool Run(const std::string& cmd, Window w) { return probe_.RunOn(w, cmd); }
   long WorkAreaHeight() {
     auto v = client().CardinalProperty(client().Root(), "_NET_WORKAREA");
     return v && v->size() >= 4 ? (*v)[3] : -1;

@@ -25,7 +25,7 @@ class IconWindowsTest : public WmTest {
 
   void Start() { StartManager("", probe_); }
 
-  bool Run(const std::string &cmd, Window w) { return probe_.Run("!window " + Hex(w) + " " + cmd); }
+  bool Run(const std::string &cmd, Window w) { return probe_.RunOn(w, cmd); }
 
   bool WaitState(Window w, long state, const std::string &what) {
     return WaitFor(D(), [&] { return client().WmState(w).value_or(-1) == state; }, kWaitTimeout,

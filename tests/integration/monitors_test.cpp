@@ -30,11 +30,6 @@
 
 namespace {
 
-std::string Hex(Window w) {
-  char buf[32];
-  snprintf(buf, sizeof(buf), "0x%lx", w);
-  return buf;
-}
 
 // The frame a 200x150 client gets: handles of 7 and a title of 16.
 constexpr int kFrameW = 214, kFrameH = 180;
@@ -83,7 +78,7 @@ class MonitorsTest : public ::testing::Test {
   bool WaitFrame(Window w, const RootRect& want, const std::string& what) {
     return WaitFrameRect(client(), w, want, what);
   }
-  bool Run(const std::string& cmd, Window w) { return probe_.Run("!window " + Hex(w) + " " + cmd); }
+  bool Run(const std::string& cmd, Window w) { return probe_.RunOn(w, cmd); }
 
   std::vector<std::unique_ptr<XServer>> servers_;
   std::unique_ptr<Client> client_;
@@ -289,7 +284,9 @@ class ScreenSizeTest : public MonitorsTest {
     ASSERT_TRUE(WaitFor(D(), [&] {
       return RootSize() == std::make_pair(static_cast<unsigned>(width), static_cast<unsigned>(height));
     }, kWaitTimeout, "the root at the new size"));
-    if (round_trip) ASSERT_TRUE(probe_.RoundTrip());
+    if (round_trip) {
+      ASSERT_TRUE(probe_.RoundTrip());
+    }
   }
 
   // The pan frames: the 2-pixel InputOnly children of the root.

@@ -194,7 +194,7 @@ class SystemBindingTest : public WmTest, public ::testing::WithParamInterface<Bi
   }
 
   Display* D() { return client().Dpy(); }
-  bool Run(const std::string& cmd, Window w) { return probe_.Run("!window " + Hex(w) + " " + cmd); }
+  bool Run(const std::string& cmd, Window w) { return probe_.RunOn(w, cmd); }
 
   // The override-redirect drawing window that start-up centres on the screen.
   Window FindGeometryWindow() {

@@ -80,7 +80,7 @@ TEST_P(BadIconMask, LeavesNoMessageAndTheIconIsShown) {
   ASSERT_TRUE(WaitFramed(client(), w, "the client"));
   // A client that keeps at it would fill the log with one report each time.
   for (int i = 0; i < 10; i++) {
-    ASSERT_TRUE(probe.Run("!window " + Hex(w) + " Iconify"));
+    ASSERT_TRUE(probe.RunOn(w, "Iconify"));
     ASSERT_TRUE(WaitFor(dpy, [&] { return client().WmState(w).value_or(-1) == (i % 2 ? NormalState : IconicState); },
                         kWaitTimeout, "the window iconified or back"));
     if (i == 0) {
@@ -117,7 +117,7 @@ TEST_F(XErrorsTest, AnImageTooWideForTheServerIsAFileThatCannotBeLoaded) {
   wspec.name = "after the wide image";
   Window w = client().CreateMapped(wspec);
   ASSERT_TRUE(WaitFramed(client(), w, "a client framed after the wide image"));
-  ASSERT_TRUE(probe.Run("!window " + Hex(w) + " Iconify"));
+  ASSERT_TRUE(probe.RunOn(w, "Iconify"));
   ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return client().WmState(w).value_or(-1) == IconicState; }, kWaitTimeout,
                       "the client iconified with its label"));
   ASSERT_TRUE(probe.RoundTrip());
