@@ -1,6 +1,7 @@
 // monitors_test.cpp: several monitors as a user meets them. Two heads side by
 // side (a Xephyr with Xinerama over two 640x480 screens, nested in the test's
-// Xvfb): Maximize fills the head that holds the window's centre, placement
+// Xvfb): Maximize fills the head that holds the window's centre (less a
+// panel's strut on that head), placement
 // works on the head under the pointer, menus and the window list stay on one
 // head, and so does the geometry window of a move. A screen that shrinks (xrandr --fb on an Xvfb started larger, as a
 // laptop leaving its dock): windows on the lost part come back, the pan
@@ -147,6 +148,27 @@ INSTANTIATE_TEST_SUITE_P(
         // Centre at 640: the first column of the right head.
         MaxCase{"CentredOnTheSeam", 640 - kFrameW / 2, kRightHead}),
     tresk_test::CaseName());
+
+TEST_F(TwoHeadsTest, APanelOnOneHeadShrinksOnlyThatHeadsMaximize) {
+  Start();
+  // A 30-pixel panel along the bottom of the right head only.
+  WindowSpec panel = Placed(640, 450, 640, 30);
+  panel.name = "panel";
+  Window d = client().Create(panel);
+  const long dock = static_cast<long>(client().Intern("_NET_WM_WINDOW_TYPE_DOCK"));
+  client().SetProperty(d, "_NET_WM_WINDOW_TYPE", "ATOM", 32, &dock, 1);
+  client().SetCardinalProperty(d, "_NET_WM_STRUT_PARTIAL", {0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 640, 1279});
+  client().Map(d);
+  ASSERT_TRUE(WaitFor(D(), [&] { return client().Viewable(d); }, kWaitTimeout, "the panel shown"));
+  ASSERT_TRUE(probe_.RoundTrip());
+
+  Window right = Mapped(Placed(800, 100, 200, 150), "right");
+  Window left = Mapped(Placed(100, 100, 200, 150), "left");
+  ASSERT_TRUE(Run("Maximize", right));
+  EXPECT_TRUE(WaitFrame(right, {640, 0, 640, 450, 0}, "the right head above the panel"));
+  ASSERT_TRUE(Run("Maximize", left));
+  EXPECT_TRUE(WaitFrame(left, kLeftHead, "the whole left head"));
+}
 
 TEST_F(TwoHeadsTest, PartialMaximizeKeepsItsMeaningInsideTheHead) {
   Start();
