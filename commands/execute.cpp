@@ -82,7 +82,12 @@ void ExecuteFunction(char *Action, ManagedWindow *tmp_win, XEvent *eventp, unsig
     // A check runs what configures; a word that is no built-in must be a
     // function or a module, which executeModule only looks for.
     if (builtin != nullptr) {
-      if (RunsInCheck(builtin->Keyword)) builtin->Handler(eventp, w, tmp_win, context, rest, &Module);
+      if (RunsInCheck(builtin->Keyword)) {
+        NoteDefinedAction(builtin->Keyword, rest);
+        builtin->Handler(eventp, w, tmp_win, context, rest, &Module);
+      } else {
+        NoteSkippedCommand(builtin->Keyword);
+      }
     } else if (FindPopup(expaction) == nullptr) {
       desperate = true;
       executeModule(eventp, w, tmp_win, context, expaction, &Module);

@@ -21,6 +21,8 @@ const ConfigPlace *SetConfigPlace(const ConfigPlace *place) {
   return before;
 }
 
+const ConfigPlace *CurrentConfigPlace() { return current_place; }
+
 void ReportConfigPlace() {
   problems++;
   if (current_place == nullptr) return;

@@ -29,6 +29,9 @@ struct ConfigPlace {
 // the caller puts back when the line has run.
 const ConfigPlace *SetConfigPlace(const ConfigPlace *place);
 
+// The place of the configuration line running now, or null.
+const ConfigPlace *CurrentConfigPlace();
+
 // Counts one problem and, while a configuration line runs, writes
 // "  at FILE:LINE: TEXT" to standard error. tresk_msg calls it for warnings
 // and errors; diagnostics written straight to stderr call it themselves.

@@ -91,6 +91,34 @@ TEST_F(CheckTest, EveryProblemIsPrintedOnceWithItsPlace) {
   EXPECT_EQ(r.err.find("findIconfile"), std::string::npos) << "search traces in a check:\n" << r.err;
 }
 
+TEST_F(CheckTest, ActionsOfMenusFunctionsAndBindingsAreLookedUpAtTheEnd) {
+  std::string path = File("defs.rc",
+                          "AddToMenu M \"M\" Title\n"
+                          "+ \"x\" Exce xterm\n"
+                          "+ \"y\" PopUp Nowhere\n"
+                          "+ \"z\" PopUp Later\n"          // defined further down
+                          "AddToMenu Later \"L\" Title\n"
+                          "AddToFunc F \"I\" Raiz\n"
+                          "+ \"M\" Move\n"
+                          "Mouse 1 R A Function Nofunc\n"
+                          "Mouse 2 R A Function F\n"
+                          "Key F2 A N TreskChat\n"          // a module
+                          "Mouse 3 R A -\n");
+  RunResult r = Check({"-f", path});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(Count(r.err, "  at "), 4) << r.err;
+  for (const char* place : {":2: + \"x\" Exce xterm\n", ":3: + \"y\" PopUp Nowhere\n",
+                                   ":6: AddToFunc F \"I\" Raiz\n", ":8: Mouse 1 R A Function Nofunc\n"})
+    EXPECT_EQ(Count(r.err, "  at " + path + place), 1) << place << r.err;
+  EXPECT_NE(r.err.find("'Exce' is not a command, a function or a module"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("PopUp Nowhere: no menu or function of that name is defined"), std::string::npos);
+
+  // Output of a PipeRead, which a check does not run, may define them.
+  path = File("piped.rc", "PipeRead \"echo AddToMenu Gen\"\nMouse 1 R A PopUp Gen\n");
+  r = Check({"-f", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST_F(CheckTest, ShippedFileAndDefaultsAreClean) {
   RunResult r = Check({"-f", std::string(TRESK_SOURCE_DIR) + "/system.treskvanerc"});
   EXPECT_EQ(r.status, 0) << r.err;
