@@ -367,99 +367,127 @@ void HandleConfigureRequest() {
   KeepOnTop();
 }
 
+// The client's icon windows and picture go; new ones come from its WM_HINTS
+// when it is shown as an icon again.
+static void DropIconWindows(ManagedWindow *t) {
+  if (!(t->Flags & WF_NO_ICON)) {
+    if (t->IconLabelWindow != None) {
+      XDestroyWindow(dpy, t->IconLabelWindow);
+      XDeleteContext(dpy, t->IconLabelWindow, TreskContext);
+    }
+    if (t->IconImageWindow != None) {
+      if (t->Flags & WF_ICON_OURS) {
+        XDestroyWindow(dpy, t->IconImageWindow);
+        XDeleteContext(dpy, t->IconImageWindow, TreskContext);
+      } else {
+        // The client's old icon window may live on (and be mapped by
+        // it later): it must not lead to this record any more.
+        ForgetClientIconWindow(t);
+      }
+    }
+  }
+  t->IconLabelWindow = None;
+  t->IconImageWindow = None;
+  FreeIconPicture(t);
+}
+
+// An iconified window gets its new icon at once, where the old one was.
+static void ShowNewIcon(ManagedWindow *t) {
+  t->Flags &= ~(WF_ICONIFIED | WF_ICON_UNMAPPED);
+  CreateIconWindow(t, t->IconX, t->IconY);
+  Broadcast(PKT_ICONIFY, 7, t->ClientWindow, t->FrameWindow, t->Id, t->IconX, t->IconY,
+            t->IconLabelWidth, t->IconLabelHeight);
+  BroadcastConfig(PKT_CONFIGURE_WINDOW, t);
+  if (!(t->Flags & WF_NO_ICON)) {
+    LowerWindow(t);
+    AutoPlace(t);
+    if (t->Desk == Scr.CurrentDesk) {
+      if (t->IconLabelWindow != None) XMapWindow(dpy, t->IconLabelWindow);
+      if (t->IconImageWindow != None) XMapWindow(dpy, t->IconImageWindow);
+    } else {
+      t->Flags |= WF_ICON_UNMAPPED;
+    }
+  }
+  t->Flags |= WF_ICONIFIED;
+  DrawIconWindow(t);
+}
+
+// WM_HINTS: the urgency shown, and a new icon pixmap or window replaces the
+// icon the window had.
+static void WmHintsChanged(ManagedWindow *t) {
+  if (t->WmHints) XFree(t->WmHints);
+  t->WmHints = XGetWMHints(dpy, t->ClientWindow);
+  EwmhUrgencyChanged(t);
+  if (!t->WmHints || !(t->WmHints->flags & (IconPixmapHint | IconWindowHint))) return;
+  if (t->IconFile == Scr.DefaultIcon) t->IconFile = nullptr;
+  DropIconWindows(t);
+  if (t->Flags & WF_ICONIFIED) ShowNewIcon(t);
+}
+
+// WM_NORMAL_HINTS: the frame shrinks or grows into the new limits.
+static void NormalHintsChanged(ManagedWindow *t) {
+  GetWindowSizeHints(t);
+  int w = t->FrameWidth, h = t->FrameHeight;
+  ConstrainSize(t, &w, &h);
+  if (w != t->FrameWidth || h != t->FrameHeight) SetupFrame(t, t->FrameX, t->FrameY, w, h, false);
+  BroadcastConfig(PKT_CONFIGURE_WINDOW, t);
+}
+
+static void ProtocolsChanged(ManagedWindow *t) { FetchWmProtocols(t); }
+
+static void ColormapWindowsChanged(ManagedWindow *t) {
+  FetchWmColormapWindows(t);
+  ReInstallActiveColormap();
+}
+
+// WM_STATE of the focused click-to-focus window: the focus is given again.
+static bool FocusedClickToFocus(const ManagedWindow *t) {
+  return Scr.Focus == t && IsClickToFocus(t);
+}
+static void WmStateChanged(ManagedWindow *t) {
+  Scr.Focus = nullptr;
+  SetFocus(t->ClientWindow, t, false);
+}
+
+// The ICCCM properties the manager follows on a managed client. A row with a
+// wanted test acts only when it says so.
+struct PropertyHandler {
+  const Atom *atom;
+  void (*changed)(ManagedWindow *t);
+  bool (*wanted)(const ManagedWindow *t);
+};
+static const Atom kWmHintsAtom = XA_WM_HINTS, kWmNormalHintsAtom = XA_WM_NORMAL_HINTS;
+static const PropertyHandler kPropertyHandlers[] = {
+    {&kWmHintsAtom, WmHintsChanged, nullptr},
+    {&kWmNormalHintsAtom, NormalHintsChanged, nullptr},
+    {&_XA_WM_PROTOCOLS, ProtocolsChanged, nullptr},
+    {&_XA_WM_COLORMAP_WINDOWS, ColormapWindowsChanged, nullptr},
+    {&_XA_WM_STATE, WmStateChanged, FocusedClickToFocus},
+};
+
 void HandlePropertyNotify() {
   ManagedWindow *t = Tmp_win;
   if (!t) return;
   const XPropertyEvent &ev = Event.xproperty;
   if (ev.window != t->ClientWindow) return;
-  // Only a change that is acted on below is worth asking whether the client
-  // is still there (the manager's own WM_STATE write, mostly, is not).
   const Atom atom = ev.atom;
   if (EwmhPropertyChanged(t, atom)) return;
+  // Only a change that is acted on is worth asking whether the client is
+  // still there (the manager's own WM_STATE write, mostly, is not).
   bool icon_name = false;
-  const bool name = IsNameProperty(atom, &icon_name);
-  const bool acted_on = name || atom == XA_WM_HINTS ||
-                        atom == XA_WM_NORMAL_HINTS || atom == _XA_WM_PROTOCOLS ||
-                        atom == _XA_WM_COLORMAP_WINDOWS ||
-                        (atom == _XA_WM_STATE && Scr.Focus == t && IsClickToFocus(t));
-  if (!acted_on) return;
-  if (!WindowExists(t->ClientWindow)) return;
-
-  if (name) {
+  if (IsNameProperty(atom, &icon_name)) {
+    if (!WindowExists(t->ClientWindow)) return;
     if (icon_name)
       IconNameChanged(t);
     else
       WindowNameChanged(t);
     return;
   }
-  switch (ev.atom) {
-    case XA_WM_HINTS: {
-      if (t->WmHints) XFree(t->WmHints);
-      t->WmHints = XGetWMHints(dpy, ev.window);
-      EwmhUrgencyChanged(t);
-      if (!t->WmHints || !(t->WmHints->flags & (IconPixmapHint | IconWindowHint))) break;
-      if (t->IconFile == Scr.DefaultIcon) t->IconFile = nullptr;
-      if (!(t->Flags & WF_NO_ICON)) {
-        if (t->IconLabelWindow != None) {
-          XDestroyWindow(dpy, t->IconLabelWindow);
-          XDeleteContext(dpy, t->IconLabelWindow, TreskContext);
-        }
-        if (t->IconImageWindow != None) {
-          if (t->Flags & WF_ICON_OURS) {
-            XDestroyWindow(dpy, t->IconImageWindow);
-            XDeleteContext(dpy, t->IconImageWindow, TreskContext);
-          } else {
-            // The client's old icon window may live on (and be mapped by
-            // it later): it must not lead to this record any more.
-            ForgetClientIconWindow(t);
-          }
-        }
-      }
-      t->IconLabelWindow = None;
-      t->IconImageWindow = None;
-      FreeIconPicture(t);
-      if (t->Flags & WF_ICONIFIED) {
-        t->Flags &= ~(WF_ICONIFIED | WF_ICON_UNMAPPED);
-        CreateIconWindow(t, t->IconX, t->IconY);
-        Broadcast(PKT_ICONIFY, 7, t->ClientWindow, t->FrameWindow, t->Id, t->IconX, t->IconY,
-                  t->IconLabelWidth, t->IconLabelHeight);
-        BroadcastConfig(PKT_CONFIGURE_WINDOW, t);
-        if (!(t->Flags & WF_NO_ICON)) {
-          LowerWindow(t);
-          AutoPlace(t);
-          if (t->Desk == Scr.CurrentDesk) {
-            if (t->IconLabelWindow != None) XMapWindow(dpy, t->IconLabelWindow);
-            if (t->IconImageWindow != None) XMapWindow(dpy, t->IconImageWindow);
-          } else {
-            t->Flags |= WF_ICON_UNMAPPED;
-          }
-        }
-        t->Flags |= WF_ICONIFIED;
-        DrawIconWindow(t);
-      }
-      break;
-    }
-    case XA_WM_NORMAL_HINTS: {
-      GetWindowSizeHints(t);
-      int w = t->FrameWidth, h = t->FrameHeight;
-      ConstrainSize(t, &w, &h);
-      if (w != t->FrameWidth || h != t->FrameHeight) SetupFrame(t, t->FrameX, t->FrameY, w, h, false);
-      BroadcastConfig(PKT_CONFIGURE_WINDOW, t);
-      break;
-    }
-    default:
-      if (ev.atom == _XA_WM_PROTOCOLS) {
-        FetchWmProtocols(t);
-      } else if (ev.atom == _XA_WM_COLORMAP_WINDOWS) {
-        FetchWmColormapWindows(t);
-        ReInstallActiveColormap();
-      } else if (ev.atom == _XA_WM_STATE) {
-        if (Scr.Focus == t && IsClickToFocus(t)) {
-          Scr.Focus = nullptr;
-          SetFocus(t->ClientWindow, t, false);
-        }
-      }
-      break;
+  for (const PropertyHandler &h : kPropertyHandlers) {
+    if (*h.atom != atom) continue;
+    if ((h.wanted && !h.wanted(t)) || !WindowExists(t->ClientWindow)) return;
+    h.changed(t);
+    return;
   }
 }
 
