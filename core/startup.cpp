@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands/functions.h"
+#include "core/check.h"
 #include "core/diagnostics.h"
 #include "core/globals.h"
 #include "core/monitors.h"
@@ -112,7 +113,8 @@ void InitVariables() {
   Scr.CurrentDesk = 0;
   // An earlier instance that restarted into this one left its desk here.
   std::vector<long> desk;
-  if (GetProperty32(Scr.RootWindow, _XA_WM_DESKTOP, _XA_WM_DESKTOP, 1, true, desk) &&
+  // A configuration check only looks: the property is the next manager's.
+  if (GetProperty32(Scr.RootWindow, _XA_WM_DESKTOP, _XA_WM_DESKTOP, 1, !CheckOnly, desk) &&
       !desk.empty()) {
     Restarting = 1;
     Scr.CurrentDesk = static_cast<int>(desk[0]);

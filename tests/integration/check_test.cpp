@@ -163,8 +163,12 @@ TEST_F(CheckTest, ARunningManagerKeepsItsScreen) {
 }
 
 TEST_F(CheckTest, ACheckDoesNotClaimAnEmptyScreen) {
+  // The desk a restarting manager leaves for the next one stays for it.
+  long desk = 2;
+  client().SetProperty(client().Root(), "WM_DESKTOP", "WM_DESKTOP", 32, &desk, 1);
   RunResult r = Check({"-f", File("ok.rc", "Style \"*\" Sticky\n")});
   EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(client().CardinalProperty(client().Root(), "WM_DESKTOP", "WM_DESKTOP").has_value());
   EXPECT_FALSE(Manager::OwnsScreen(client().Dpy()));
   EXPECT_FALSE(client().StringProperty(client().Root(), "_TRESKVANE_SOCKET").has_value());
 }
