@@ -77,38 +77,147 @@ void RepaintPieces(ManagedWindow *t, uint32_t pieces) {
 
 namespace {
 
-// SetBorder with the pieces to paint as PIECE_ bits; the pieces painted are
-// no longer damaged.
-void PaintBorder(ManagedWindow *t, bool onoroff, bool force, uint32_t paint) {
-  const bool mono = Scr.Depth < 2;
-  bool new_color = false;
-  Pixel back_pixel;
-  Pixmap back_pixmap;
+// What a frame is painted with: the title's background (pixel, or pixmap on
+// a monochrome screen), the handles' face, and whether the colours changed.
+struct FrameColours {
+  bool NewColor = false;
+  Pixel BackPixel = 0;
+  Pixmap BackPixmap = None;
+  XSetWindowAttributes Title{}, Face{};
+  unsigned long TitleMask = CWBorderPixel, FaceMask = CWBorderPixel;
+};
+
+// The focus state of t becomes onoroff (the frame that had the focus goes
+// back to its own colours first); false when nothing is to be done.
+bool TakeFocusColours(ManagedWindow *t, bool onoroff, bool force, FrameColours *c) {
   if (onoroff) {
-    if (!force && Scr.Hilite == t) return;
+    if (!force && Scr.Hilite == t) return false;
     if (Scr.Hilite != t) {
-      new_color = true;
-      // The previously focused frame goes back to its own colours first.
+      c->NewColor = true;
       if (Scr.Hilite) SetBorder(Scr.Hilite, false, false, true, None);
     }
     Scr.Hilite = t;
-    back_pixel = Scr.HiColors.Back;
-    back_pixmap = Scr.GrayPixmap;
+    c->BackPixel = Scr.HiColors.Back;
+    c->BackPixmap = Scr.GrayPixmap;
   } else {
-    if (!force && Scr.Hilite != t) return;
+    if (!force && Scr.Hilite != t) return false;
     if (Scr.Hilite == t) {
-      new_color = true;
+      c->NewColor = true;
       Scr.Hilite = nullptr;
     }
     if (t->Flags & WF_STICKY) {
-      back_pixel = Scr.StickyColors.Back;
-      back_pixmap = Scr.StickyGrayPixmap;
+      c->BackPixel = Scr.StickyColors.Back;
+      c->BackPixmap = Scr.StickyGrayPixmap;
     } else {
-      back_pixel = t->TitleBackPixel;
-      back_pixmap = Scr.LightGrayPixmap;
+      c->BackPixel = t->TitleBackPixel;
+      c->BackPixmap = Scr.LightGrayPixmap;
     }
   }
+  const bool mono = Scr.Depth < 2;
+  c->Title.border_pixel = c->Face.border_pixel = Scr.StdRelief.Back;
+  if (mono) {
+    c->Title.background_pixmap = c->Face.background_pixmap = c->BackPixmap;
+    c->TitleMask |= CWBackPixmap;
+    c->FaceMask |= CWBackPixmap;
+  } else {
+    c->Title.background_pixel = c->BackPixel;
+    c->Face.background_pixel = Scr.StdColors.Back;
+    c->TitleMask |= CWBackPixel;
+    c->FaceMask |= CWBackPixel;
+  }
+  return true;
+}
 
+// The title bar and its buttons.
+void PaintTitle(ManagedWindow *t, bool onoroff, FrameColours &c, uint32_t paint, bool shown) {
+  if (c.NewColor) ChangeBackground(t->TitleWindow, c.TitleMask, &c.Title, shown);
+  for (int i = 0; i < Scr.LeftButtonCount && i < 5; i++) {
+    Window b = t->LeftButtons[i];
+    if (b == None) continue;
+    if (c.NewColor) ChangeBackground(b, c.TitleMask, &c.Title, shown);
+    if (paint & (PIECE_LEFT_BUTTON << i)) PaintButton(t, b, 2 * i + 1, i == 0);
+  }
+  for (int i = 0; i < Scr.RightButtonCount && i < 5; i++) {
+    Window b = t->RightButtons[i];
+    if (b == None) continue;
+    if (c.NewColor) ChangeBackground(b, c.TitleMask, &c.Title, shown);
+    if (paint & (PIECE_RIGHT_BUTTON << i)) {
+      int number = 2 * i + 2;
+      // A maximized window shows the maximized-state image on its maximize button.
+      if (i == 1 && (t->Flags & WF_MAXIMIZED)) number = 3;
+      PaintButton(t, b, number, false);
+    }
+  }
+  if (t->TitleWindow != None && shown) DrawTitleBar(t, onoroff, false);
+}
+
+// The side and corner handles, in relief.
+void PaintHandles(ManagedWindow *t, FrameColours &c, uint32_t paint, bool shown) {
+  for (int i = 0; i < 4; i++) {
+    Window side = t->SideWindows[i];
+    if (side != None) {
+      if (c.NewColor) ChangeBackground(side, c.FaceMask, &c.Face, shown);
+      if (paint & (PIECE_SIDE << i)) {
+        int w, h;
+        if ((i & 1) == 0) {
+          w = t->FrameWidth - 2 * t->CornerSize + t->FrameBorder;
+          h = t->BorderWidth;
+        } else {
+          w = t->BorderWidth;
+          h = t->FrameHeight - 2 * t->CornerSize;
+        }
+        RelieveWindow(t, side, 0, 0, w, h, Scr.StdReliefGC, Scr.StdShadowGC, 1 << i);
+      }
+    }
+    Window corner = t->CornerWindows[i];
+    if (corner != None) {
+      if (c.NewColor) ChangeBackground(corner, c.FaceMask, &c.Face, shown);
+      if (paint & (PIECE_CORNER << i)) {
+        int h = t->CornerSize + (i >= 2 ? t->FrameBorder : 0);
+        RelieveWindow(t, corner, 0, 0, t->CornerSize, h, Scr.StdReliefGC, Scr.StdShadowGC, 0);
+      }
+    }
+  }
+}
+
+// A frame without handles whose border is at most one pixel: only the thin X
+// border shows.
+void PaintThinBorder(ManagedWindow *t, const FrameColours &c, bool shown) {
+  if (Scr.Depth < 2) {
+    XSetWindowBorder(dpy, t->FrameWindow, Scr.StdColors.Fore);
+    XSetWindowBorder(dpy, t->ParentWindow, Scr.StdColors.Fore);
+    XSetWindowBackgroundPixmap(dpy, t->FrameWindow, c.BackPixmap);
+    XSetWindowBackgroundPixmap(dpy, t->ParentWindow, c.BackPixmap);
+  } else {
+    XSetWindowBackground(dpy, t->FrameWindow, Scr.StdColors.Back);
+    XSetWindowBorder(dpy, t->FrameWindow, Scr.StdRelief.Back);
+    XSetWindowBackground(dpy, t->ParentWindow, Scr.StdRelief.Back);
+    XSetWindowBorder(dpy, t->ParentWindow, Scr.StdRelief.Back);
+    XSetWindowBorder(dpy, t->ClientWindow, Scr.StdRelief.Back);
+  }
+  if (shown) {
+    XClearWindow(dpy, t->FrameWindow);
+    XClearWindow(dpy, t->ParentWindow);
+  }
+}
+
+// A frame without handles and a wider border: the frame window in relief.
+void PaintPlainBorder(ManagedWindow *t, FrameColours &c, uint32_t paint, bool shown) {
+  XSetWindowBorder(dpy, t->ParentWindow, Scr.StdRelief.Back);
+  XSetWindowBorder(dpy, t->FrameWindow, Scr.StdRelief.Back);
+  if (c.NewColor) ChangeBackground(t->FrameWindow, c.FaceMask, &c.Face, shown);
+  if (paint & PIECE_FRAME)
+    RelieveWindow(t, t->FrameWindow, 0, 0, t->FrameWidth + t->FrameBorder,
+                  t->FrameHeight + t->FrameBorder, Scr.StdReliefGC, Scr.StdShadowGC, 15);
+  else
+    XSetWindowBackground(dpy, t->ParentWindow, Scr.StdRelief.Back);
+}
+
+// SetBorder with the pieces to paint as PIECE_ bits; the pieces painted are
+// no longer damaged.
+void PaintBorder(ManagedWindow *t, bool onoroff, bool force, uint32_t paint) {
+  FrameColours c;
+  if (!TakeFocusColours(t, onoroff, force, &c)) return;
   if (t->Flags & WF_ICONIFIED) {
     DrawIconWindow(t);
     return;
@@ -120,110 +229,17 @@ void PaintBorder(ManagedWindow *t, bool onoroff, bool force, uint32_t paint) {
   if (!shown) paint = 0;
   t->Damage &= ~paint;
 
-  XSetWindowAttributes attrs;
-  unsigned long valuemask = CWBorderPixel;
-  attrs.border_pixel = Scr.StdRelief.Back;
-  if (mono) {
-    attrs.background_pixmap = back_pixmap;
-    valuemask |= CWBackPixmap;
-  } else {
-    attrs.background_pixel = back_pixel;
-    valuemask |= CWBackPixel;
-  }
-
   if (t->Flags & (WF_TITLE | WF_BORDER)) {
     XSetWindowBorder(dpy, t->ParentWindow, Scr.StdColors.Back);
     XSetWindowBorder(dpy, t->FrameWindow, Scr.StdColors.Back);
   }
-
-  if (t->Flags & WF_TITLE) {
-    if (new_color) ChangeBackground(t->TitleWindow, valuemask, &attrs, shown);
-    for (int i = 0; i < Scr.LeftButtonCount && i < 5; i++) {
-      Window b = t->LeftButtons[i];
-      if (b == None) continue;
-      if (new_color) ChangeBackground(b, valuemask, &attrs, shown);
-      if (paint & (PIECE_LEFT_BUTTON << i)) PaintButton(t, b, 2 * i + 1, i == 0);
-    }
-    for (int i = 0; i < Scr.RightButtonCount && i < 5; i++) {
-      Window b = t->RightButtons[i];
-      if (b == None) continue;
-      if (new_color) ChangeBackground(b, valuemask, &attrs, shown);
-      if (paint & (PIECE_RIGHT_BUTTON << i)) {
-        int number = 2 * i + 2;
-        // A maximized window shows the maximized-state image on its maximize button.
-        if (i == 1 && (t->Flags & WF_MAXIMIZED)) number = 3;
-        PaintButton(t, b, number, false);
-      }
-    }
-    if (t->TitleWindow != None && shown) DrawTitleBar(t, onoroff, false);
-  }
-
-  XSetWindowAttributes face;
-  unsigned long facemask = CWBorderPixel;
-  face.border_pixel = Scr.StdRelief.Back;
-  if (mono) {
-    face.background_pixmap = back_pixmap;
-    facemask |= CWBackPixmap;
-  } else {
-    face.background_pixel = Scr.StdColors.Back;
-    facemask |= CWBackPixel;
-  }
-
-  if (t->Flags & WF_BORDER) {
-    for (int i = 0; i < 4; i++) {
-      Window side = t->SideWindows[i];
-      if (side != None) {
-        if (new_color) ChangeBackground(side, facemask, &face, shown);
-        if (paint & (PIECE_SIDE << i)) {
-          int w, h;
-          if ((i & 1) == 0) {
-            w = t->FrameWidth - 2 * t->CornerSize + t->FrameBorder;
-            h = t->BorderWidth;
-          } else {
-            w = t->BorderWidth;
-            h = t->FrameHeight - 2 * t->CornerSize;
-          }
-          RelieveWindow(t, side, 0, 0, w, h, Scr.StdReliefGC, Scr.StdShadowGC, 1 << i);
-        }
-      }
-      Window corner = t->CornerWindows[i];
-      if (corner != None) {
-        if (new_color) ChangeBackground(corner, facemask, &face, shown);
-        if (paint & (PIECE_CORNER << i)) {
-          int h = t->CornerSize + (i >= 2 ? t->FrameBorder : 0);
-          RelieveWindow(t, corner, 0, 0, t->CornerSize, h, Scr.StdReliefGC, Scr.StdShadowGC,
-                        0);
-        }
-      }
-    }
-  } else if (t->BorderWidth <= 1) {
-    // Only the thin X border shows.
-    if (mono) {
-      XSetWindowBorder(dpy, t->FrameWindow, Scr.StdColors.Fore);
-      XSetWindowBorder(dpy, t->ParentWindow, Scr.StdColors.Fore);
-      XSetWindowBackgroundPixmap(dpy, t->FrameWindow, back_pixmap);
-      XSetWindowBackgroundPixmap(dpy, t->ParentWindow, back_pixmap);
-    } else {
-      XSetWindowBackground(dpy, t->FrameWindow, Scr.StdColors.Back);
-      XSetWindowBorder(dpy, t->FrameWindow, Scr.StdRelief.Back);
-      XSetWindowBackground(dpy, t->ParentWindow, Scr.StdRelief.Back);
-      XSetWindowBorder(dpy, t->ParentWindow, Scr.StdRelief.Back);
-      XSetWindowBorder(dpy, t->ClientWindow, Scr.StdRelief.Back);
-    }
-    if (shown) {
-      XClearWindow(dpy, t->FrameWindow);
-      XClearWindow(dpy, t->ParentWindow);
-    }
-  } else {
-    XSetWindowBorder(dpy, t->ParentWindow, Scr.StdRelief.Back);
-    XSetWindowBorder(dpy, t->FrameWindow, Scr.StdRelief.Back);
-    if (new_color) ChangeBackground(t->FrameWindow, facemask, &face, shown);
-    if (paint & PIECE_FRAME)
-      RelieveWindow(t, t->FrameWindow, 0, 0, t->FrameWidth + t->FrameBorder,
-                    t->FrameHeight + t->FrameBorder, Scr.StdReliefGC, Scr.StdShadowGC, 15);
-    else
-      XSetWindowBackground(dpy, t->ParentWindow, Scr.StdRelief.Back);
-  }
+  if (t->Flags & WF_TITLE) PaintTitle(t, onoroff, c, paint, shown);
+  if (t->Flags & WF_BORDER)
+    PaintHandles(t, c, paint, shown);
+  else if (t->BorderWidth <= 1)
+    PaintThinBorder(t, c, shown);
+  else
+    PaintPlainBorder(t, c, paint, shown);
 }
 
 }  // namespace
