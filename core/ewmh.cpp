@@ -86,6 +86,11 @@ int desk_count_setting = 4;
 std::vector<std::string> desk_names;
 int announced_desks = 0;
 std::vector<Window> client_list;  // in mapping order
+// The client windows bottom to top, as the manager's own restacks leave
+// them; a restack it cannot follow (a client's, relative to a sibling) makes
+// the next flush ask the server.
+std::vector<Window> stacking;
+bool stacking_known = true;
 bool stacking_dirty = false;
 
 struct DockStrut {
@@ -299,7 +304,6 @@ void SetFullscreen(ManagedWindow *t, bool on) {
     KeepOnTop();
   }
   EwmhFrameExtents(t);
-  EwmhStackingChanged();
 }
 
 // The maximized directions as a Maximize argument ("100 100", "0 100" ...).
@@ -326,7 +330,6 @@ void SetOnTop(ManagedWindow *t, bool on) {
   } else {
     t->Flags &= ~WF_ON_TOP;
   }
-  EwmhStackingChanged();
 }
 
 void SetBelow(ManagedWindow *t, bool on) {
@@ -338,7 +341,6 @@ void SetBelow(ManagedWindow *t, bool on) {
   } else {
     t->NetState &= ~NS_BELOW;
   }
-  EwmhStackingChanged();
 }
 
 // One _NET_WM_STATE request for t: action on the states of atoms a and b.
@@ -417,7 +419,6 @@ void RestackRequest(ManagedWindow *t, const long *l) {
   unsigned long mask = CWStackMode;
   if (sibling != None) mask |= CWSibling;
   ConfigureAsRequest(t, mask, 0, 0, 0, 0, sibling, static_cast<int>(detail));
-  EwmhStackingChanged();
 }
 
 // The interactive Move or Resize a client-side decorated window asks for.
@@ -641,6 +642,8 @@ void EwmhWindowAdded(ManagedWindow *t) {
   const long w = static_cast<long>(t->ClientWindow);
   XChangeProperty(dpy, Scr.RootWindow, atoms[A_CLIENT_LIST], XA_WINDOW, 32, PropModeAppend,
                   reinterpret_cast<const unsigned char *>(&w), 1);
+  if (std::find(stacking.begin(), stacking.end(), t->ClientWindow) == stacking.end())
+    stacking.push_back(t->ClientWindow);
   stacking_dirty = true;
 
   // A window that was maximized keeps its frame and its rectangle to return
@@ -722,6 +725,10 @@ void EwmhWindowGone(ManagedWindow *t) {
   if (it != client_list.end()) {
     client_list.erase(it);
     PutWindows(A_CLIENT_LIST, client_list);
+  }
+  auto st = std::find(stacking.begin(), stacking.end(), t->ClientWindow);
+  if (st != stacking.end()) {
+    stacking.erase(st);
     stacking_dirty = true;
   }
   auto s = std::find_if(struts.begin(), struts.end(),
@@ -733,22 +740,45 @@ void EwmhWindowGone(ManagedWindow *t) {
   if (Scr.Focus == t) EwmhFocusChanged(nullptr);
 }
 
-void EwmhStackingChanged() { stacking_dirty = true; }
+void EwmhStackingChanged() {
+  stacking_known = false;
+  stacking_dirty = true;
+}
+
+void EwmhRaised(const std::vector<ManagedWindow *> &top_first) {
+  for (auto it = top_first.rbegin(); it != top_first.rend(); ++it) {
+    const Window w = (*it)->ClientWindow;
+    auto at = std::find(stacking.begin(), stacking.end(), w);
+    if (at != stacking.end()) stacking.erase(at);
+    stacking.push_back(w);
+  }
+  stacking_dirty = true;
+}
+
+void EwmhLowered(ManagedWindow *t) {
+  auto at = std::find(stacking.begin(), stacking.end(), t->ClientWindow);
+  if (at != stacking.end()) stacking.erase(at);
+  stacking.insert(stacking.begin(), t->ClientWindow);
+  stacking_dirty = true;
+}
 
 void EwmhFlush() {
   if (!ready || !stacking_dirty) return;
   stacking_dirty = false;
-  Window root, parent, *children = nullptr;
-  unsigned n = 0;
-  std::vector<Window> stack;
-  if (XQueryTree(dpy, Scr.RootWindow, &root, &parent, &children, &n)) {
-    for (unsigned i = 0; i < n; i++) {
-      ManagedWindow *t = RecordOf(children[i]);
-      if (t && t->FrameWindow == children[i]) stack.push_back(t->ClientWindow);
+  if (!stacking_known) {
+    stacking_known = true;
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(dpy, Scr.RootWindow, &root, &parent, &children, &n)) {
+      stacking.clear();
+      for (unsigned i = 0; i < n; i++) {
+        ManagedWindow *t = RecordOf(children[i]);
+        if (t && t->FrameWindow == children[i]) stacking.push_back(t->ClientWindow);
+      }
+      if (children) XFree(children);
     }
-    if (children) XFree(children);
   }
-  PutWindows(A_CLIENT_LIST_STACKING, stack);
+  PutWindows(A_CLIENT_LIST_STACKING, stacking);
   XFlush(dpy);
 }
 

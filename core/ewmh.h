@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "commands/functions.h"
 #include "core/capturereads.h"
@@ -72,9 +73,15 @@ void EwmhWithdrawn(ManagedWindow *t);
 // Makes no request on t's own windows.
 void EwmhWindowGone(ManagedWindow *t);
 
-// The stacking order changed; _NET_CLIENT_LIST_STACKING follows at the next
-// EwmhFlush.
+// The stacking order changed in a way only the server knows (a restack
+// relative to a sibling); _NET_CLIENT_LIST_STACKING is read back and written
+// at the next EwmhFlush.
 void EwmhStackingChanged();
+
+// The manager raised these windows, top first, to the top of the stack
+// (RaiseWindow), or lowered t to the bottom (LowerWindow).
+void EwmhRaised(const std::vector<ManagedWindow *> &top_first);
+void EwmhLowered(ManagedWindow *t);
 
 // Writes what was put off (the stacking list) once the event queue is empty.
 void EwmhFlush();

@@ -93,21 +93,25 @@ void RaiseWindow(ManagedWindow *t) {
     if (IsTransientOf(w, t)) Announce(PKT_RAISE_WINDOW, w);
 
   std::vector<Window> stack;
+  std::vector<ManagedWindow *> raised;  // the same frames, top first
   for (bool full : {true, false}) {
     for (ManagedWindow *w = Scr.WindowList.Next; w; w = w->Next) {
       if (!OnTopLayer(w) || Fullscreen(w) != full) continue;
       Announce(PKT_RAISE_WINDOW, w);
       stack.push_back(w->FrameWindow);
+      raised.push_back(w);
     }
   }
   for (ManagedWindow *w = Scr.WindowList.Next; w; w = w->Next) {
     if (!IsTransientOf(w, t) || OnTopLayer(w)) continue;
     stack.push_back(w->FrameWindow);
+    raised.push_back(w);
     if (HasIcon(w)) PushIconWindows(stack, w);
   }
   if (HasIcon(t)) PushIconWindows(stack, t);
   if (!OnTopLayer(t)) {
     stack.push_back(t->FrameWindow);
+    raised.push_back(t);
     Scr.LastRaised = t;
   }
 
@@ -116,7 +120,7 @@ void RaiseWindow(ManagedWindow *t) {
     XRestackWindows(dpy, stack.data(), static_cast<int>(stack.size()));
   }
   raisePanFrames();
-  EwmhStackingChanged();
+  EwmhRaised(raised);
 }
 
 void LowerWindow(ManagedWindow *t) {
@@ -125,7 +129,7 @@ void LowerWindow(ManagedWindow *t) {
   Announce(PKT_LOWER_WINDOW, t);
   if (HasIcon(t)) LowerIconWindows(t);
   Scr.LastRaised = nullptr;
-  EwmhStackingChanged();
+  EwmhLowered(t);
 }
 
 void KeepOnTop() {

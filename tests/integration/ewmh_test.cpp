@@ -173,12 +173,24 @@ TEST_F(EwmhTest, WindowsAreListedWithTheirDesks) {
   EXPECT_EQ(*list, (std::vector<long>{static_cast<long>(a), static_cast<long>(b)}))
       << "mapping order";
 
+  // The stacking list follows once the manager has nothing more to do.
+  auto stacking_is = [&](Window bottom, Window top, const std::string& what) {
+    return WaitFor(client().Dpy(),
+                   [&] {
+                     auto st = client().CardinalProperty(client().Root(), "_NET_CLIENT_LIST_STACKING");
+                     return st && *st == std::vector<long>{static_cast<long>(bottom),
+                                                           static_cast<long>(top)};
+                   },
+                   kWaitTimeout, what);
+  };
   ASSERT_TRUE(Run("Desk 0 1"));
   ASSERT_TRUE(Run("Raise", a));  // a on desk 0 is raised while hidden
-  ASSERT_TRUE(probe_.RoundTrip());
-  auto stacking = client().CardinalProperty(client().Root(), "_NET_CLIENT_LIST_STACKING");
-  ASSERT_TRUE(stacking && stacking->size() == 2);
-  EXPECT_EQ(stacking->back(), static_cast<long>(a)) << "bottom to top";
+  EXPECT_TRUE(stacking_is(b, a, "bottom to top: alpha raised"));
+  ASSERT_TRUE(Run("Lower", a));
+  EXPECT_TRUE(stacking_is(a, b, "alpha lowered to the bottom"));
+  // A pager's restack: beta below alpha, which the list learns from the server.
+  Send(b, "_NET_RESTACK_WINDOW", {2, static_cast<long>(a), Below});
+  EXPECT_TRUE(stacking_is(b, a, "beta restacked below alpha"));
   ASSERT_TRUE(Run("Desk 0 0"));
 
   Tool({"wmctrl", "-r", "alpha", "-t", "2"});
