@@ -45,8 +45,9 @@ desktop of several desks. It is configured with one line-oriented
 command language.
 .
 The package also holds TreskChat, a module into which command lines are
-typed, and wallset, which sets an XPM image as the root window's
-background.")
+typed, treskvane-msg, which runs commands from the shell and prints the
+window manager's events as JSON lines, and wallset, which sets an XPM
+image as the root window's background.")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
