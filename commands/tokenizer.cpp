@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "lib/safemalloc.h"
+#include "lib/utf8logic.h"
 
 namespace {
 
@@ -249,9 +250,12 @@ int matchWildcards(const char *pattern, const char *string) {
       star_s = s;
       continue;
     }
+    // '?' and the star's give-back take a whole UTF-8 character.
+    size_t step_s = 1;
     bool step = false;
     if (*p == '?') {
       step = true;
+      step_s = Utf8CharLength(s, strnlen(s, 4), 0);
     } else if (*p == '\\') {
       if (p[1] != '\0' && p[1] == *s) {
         ++p;
@@ -262,10 +266,11 @@ int matchWildcards(const char *pattern, const char *string) {
     }
     if (step) {
       ++p;
-      ++s;
+      s += step_s;
     } else if (star_p != nullptr) {
       p = star_p;
-      s = ++star_s;
+      star_s += Utf8CharLength(star_s, strnlen(star_s, 4), 0);
+      s = star_s;
     } else {
       return 0;
     }

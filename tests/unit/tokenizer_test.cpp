@@ -237,7 +237,11 @@ INSTANTIATE_TEST_SUITE_P(
         WildCase{"a*b*c", "abxbc", 1}, WildCase{"a*b*c", "abxbd", 0},
         WildCase{"*X*", "xterm", 0}, WildCase{"*term", "xterm", 1},
         WildCase{"*a*a*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 0},
-        WildCase{"*a*a*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", 1}),
+        WildCase{"*a*a*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", 1},
+        // UTF-8 names: '?' is one character of any length.
+        WildCase{"?lu\xC5\xA5*", "\xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD", 1},
+        WildCase{"\xC5\xBDlu?", "\xC5\xBDlu\xC5\xA5", 1}, WildCase{"??", "\xC5\xBD", 0},
+        WildCase{"*?\xCE\xB1", "\xCE\xB2\xCE\xB1", 1}, WildCase{"*??", "\xCE\xB2", 0}),
     [](const ::testing::TestParamInfo<WildCase> &info) {
       auto text = [](const char *t) { return t ? std::string(t) : std::string("null"); };
       return tresk_test::TestNameOf(text(info.param.pattern) + " on " + text(info.param.string));
