@@ -22,6 +22,7 @@
 #include "core/release.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
+#include "lib/text.h"
 #include "menus/menudef.h"
 #include "modules/modules.h"
 #include "virtual/desks.h"
@@ -181,7 +182,12 @@ void Done(int restart, const char *command) {
   Reborder();
 
   if (!restart) {
+    for (FontInfo *f : {&Scr.WindowFont, &Scr.IconFont, &Scr.StdFont}) {
+      FreeTextFont(dpy, f->Font);
+      f->Font = nullptr;
+    }
     XCloseDisplay(dpy);
+    FreeTextCaches();
     exit(0);
   }
 

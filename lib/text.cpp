@@ -212,6 +212,8 @@ void FreeTextFont(Display *dpy, TextFont *font) {
   delete font;
 }
 
+void FreeTextCaches() { FcFini(); }
+
 int TextWidth(Display *dpy, const TextFont *font, const char *s, int len) {
   if (font == nullptr || s == nullptr || len <= 0) return 0;
   if (font->Xft) {

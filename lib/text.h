@@ -46,6 +46,11 @@ void SetFontWarningHook(void (*hook)());
 // Frees a font of LoadTextFont (null is allowed).
 void FreeTextFont(Display *dpy, TextFont *font);
 
+// Frees fontconfig's configuration and caches, once every font is freed
+// and every display closed (at exit, so that nothing of the text unit is
+// left allocated).
+void FreeTextCaches();
+
 // The font's height in pixels (ascent plus descent).
 inline int TextHeight(const TextFont *font) { return font->Ascent + font->Descent; }
 

@@ -61,6 +61,7 @@ class PictureTest : public ::testing::Test {
     // Pictures a failed test left behind must not outlive its display.
     PictureList = nullptr;
     if (dpy_) XCloseDisplay(dpy_);
+    FreeTextCaches();
     server_.reset();
   }
   // Whether pixmap p still exists on the server.

@@ -185,6 +185,7 @@ class TextTest : public WmTest {
   void TearDown() override {
     for (TextFont *f : fonts_) FreeTextFont(D(), f);
     WmTest::TearDown();
+    FreeTextCaches();
     setlocale(LC_ALL, "C");
   }
   Display *D() { return client().Dpy(); }
