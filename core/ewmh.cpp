@@ -636,6 +636,10 @@ bool EwmhCentredPosition(const ManagedWindow *t, int width, int height, int *x, 
   return true;
 }
 
+bool EwmhKeepsItsPosition(const ManagedWindow *t) {
+  return (t->NetType & (NT_UNFRAMED & ~NT_SPLASH)) != 0;
+}
+
 void EwmhWindowAdded(ManagedWindow *t) {
   if (!ready) return;
   client_list.push_back(t->ClientWindow);

@@ -51,6 +51,11 @@ void EwmhReadAtCapture(ManagedWindow *t, const CaptureReplies &r, uint32_t *styl
 // width x height. False for other windows.
 bool EwmhCentredPosition(const ManagedWindow *t, int width, int height, int *x, int *y);
 
+// Whether t's type keeps the position its client gives, asked for or not:
+// docks, desktop windows, notifications, menus and tooltips are never placed
+// by the manager (nor by hand).
+bool EwmhKeepsItsPosition(const ManagedWindow *t);
+
 // t is framed: appended to the client lists, its properties written, its
 // strut counted, and its states that need a frame (maximized, fullscreen)
 // applied.

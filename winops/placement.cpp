@@ -139,7 +139,7 @@ int PlaceWindow(ManagedWindow *t, unsigned long style_flags, int desk,
     return 1;
   }
 
-  if (!ManagerChoosesPosition(t, style_flags)) {
+  if (!ManagerChoosesPosition(t, style_flags) || EwmhKeepsItsPosition(t)) {
     t->GravityDX = t->Attributes.x;
     t->GravityDY = t->Attributes.y;
     GravityAdjustPosition(gx, gy, t->FrameBorder, t->ClientBorderWidth, t->BorderWidth,

@@ -204,6 +204,51 @@ TEST_F(EwmhTypesTest, UrgencyIsShownUntilTheWindowGetsTheFocus) {
                       kWaitTimeout, "the attention state gone with the focus"));
 }
 
+// Windows of these types that give no position are never placed by hand.
+struct TypeCase {
+  const char* name;  // the _NET_WM_WINDOW_TYPE_ suffix
+  bool framed;       // gets title and handles
+  bool centred;      // placed in the middle of the screen when it gives no position
+  bool below;        // stays under a raised normal window
+};
+
+class EwmhWindowTypeTest : public EwmhTypesTest, public ::testing::WithParamInterface<TypeCase> {};
+
+TEST_P(EwmhWindowTypeTest, TheTypeDecidesFramePlaceAndLayer) {
+  const TypeCase& c = GetParam();
+  Start();
+  Window normal = Mapped("normal", 300, 300);
+  WindowSpec wspec;
+  wspec.user_position = false;
+  wspec.x = 0;
+  wspec.y = 0;
+  wspec.width = 200;
+  wspec.height = 100;
+  Window w = Named("typed", wspec);
+  SetAtoms(w, "_NET_WM_WINDOW_TYPE", {std::string("_NET_WM_WINDOW_TYPE_") + c.name});
+  MovePointer(client().Dpy(), 10, 10);
+  client().Map(w);
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return client().Viewable(w); }, kWaitTimeout,
+                      std::string(c.name) + " shown"));
+  ASSERT_TRUE(probe_.RoundTrip());
+  const RootRect frame = FrameRect(w), inner = *client().RootGeometry(w);
+  EXPECT_EQ(frame != inner, c.framed) << c.name << ": frame " << frame << ", client " << inner;
+  if (c.centred) {
+    EXPECT_NEAR(frame.x + static_cast<int>(frame.width) / 2, 512, 1) << c.name;
+    EXPECT_NEAR(frame.y + static_cast<int>(frame.height) / 2, 384, 1) << c.name;
+  }
+  ASSERT_TRUE(Run("Raise", normal));
+  ASSERT_TRUE(Run("Raise", w));
+  EXPECT_EQ(StackedOver(normal, w), c.below) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EwmhWindowTypeTest,
+                         ::testing::Values(TypeCase{"SPLASH", false, true, false},
+                                           TypeCase{"NOTIFICATION", false, false, false},
+                                           TypeCase{"TOOLTIP", false, false, false},
+                                           TypeCase{"DESKTOP", false, false, true}),
+                         tresk_test::CaseName());
+
 struct MoveResizeCase {
   const char* name;
   long direction;  // of _NET_WM_MOVERESIZE
