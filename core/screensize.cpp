@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "commands/settings.h"
+#include "core/ewmhlogic.h"
 #include "core/globals.h"
 #include "core/monitors.h"
 #include "decor/frame.h"
@@ -74,9 +75,26 @@ bool LeftOut(const MonitorRect &r, int old_width, int old_height) {
          (r.Height > Scr.ScreenHeight && r.Height <= old_height);
 }
 
+// t's rectangle to go back to, kept in x, y, width, height (frame sizes),
+// brought onto the new screen when it left it out.
+void BringBackRestore(ManagedWindow *t, int *x, int *y, int *width, int *height, int old_width,
+                      int old_height) {
+  const MonitorRect rect{*x, *y, *width + 2 * t->FrameBorder, *height + 2 * t->FrameBorder};
+  if (*width <= 0 || !LeftOut(rect, old_width, old_height)) return;
+  const MonitorRect r = FitFrame(t, rect);
+  *x = r.X;
+  *y = r.Y;
+  *width = r.Width;
+  *height = r.Height;
+}
+
 void BringBackFrame(ManagedWindow *t, int old_width, int old_height) {
   const MonitorRect frame = OuterFrame(t);
-  if (LeftOut(frame, old_width, old_height)) {
+  if ((t->NetState & NS_FULLSCREEN) && LeftOut(frame, old_width, old_height)) {
+    // Fullscreen is exactly the monitor, struts or not.
+    const MonitorRect m = MonitorAt(frame.X + frame.Width / 2, frame.Y + frame.Height / 2);
+    SetupFrame(t, m.X, m.Y, m.Width, m.Height, true);
+  } else if (LeftOut(frame, old_width, old_height)) {
     const MonitorRect r = FitFrame(t, frame);
     SetupFrame(t, r.X, r.Y, r.Width, r.Height, true);
   } else if (OffTheDesk(frame)) {
@@ -84,18 +102,14 @@ void BringBackFrame(ManagedWindow *t, int old_width, int old_height) {
     const MonitorRect inside = PlaceInsideArea(frame, DeskRect());
     SetupFrame(t, inside.X, inside.Y, t->FrameWidth, t->FrameHeight, true);
   }
-  // The rectangle a maximized window goes back to must be reachable too.
-  if (t->Flags & WF_MAXIMIZED) {
-    const MonitorRect saved{t->SavedX, t->SavedY, t->SavedWidth + 2 * t->FrameBorder,
-                            t->SavedHeight + 2 * t->FrameBorder};
-    if (LeftOut(saved, old_width, old_height)) {
-      const MonitorRect r = FitFrame(t, saved);
-      t->SavedX = r.X;
-      t->SavedY = r.Y;
-      t->SavedWidth = r.Width;
-      t->SavedHeight = r.Height;
-    }
-  }
+  // The rectangles a maximized or fullscreen window goes back to must be
+  // reachable too.
+  if (t->Flags & WF_MAXIMIZED)
+    BringBackRestore(t, &t->SavedX, &t->SavedY, &t->SavedWidth, &t->SavedHeight, old_width,
+                     old_height);
+  if (t->NetState & NS_FULLSCREEN)
+    BringBackRestore(t, &t->FullRestore[0], &t->FullRestore[1], &t->FullRestore[2],
+                     &t->FullRestore[3], old_width, old_height);
 }
 
 void BringBackIcon(ManagedWindow *t, int old_width, int old_height) {

@@ -443,6 +443,32 @@ TEST_F(ScreenSizeTest, MaximizedWindowsAndIconsComeBackToo) {
   EXPECT_EQ(FrameRect(iconic), (RootRect{100, 100, kFrameW, kFrameH, 0}));
 }
 
+// What a pager or the program itself sends to change a window's state.
+void SendState(Client& c, Window w, long action, const std::string& state) {
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = w;
+  ev.xclient.message_type = c.Intern("_NET_WM_STATE");
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = action;
+  ev.xclient.data.l[1] = static_cast<long>(c.Intern(state));
+  ev.xclient.data.l[3] = 1;
+  XSendEvent(c.Dpy(), c.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+  c.Sync();
+}
+
+TEST_F(ScreenSizeTest, AFullscreenWindowFollowsTheScreen) {
+  Start();
+  Window w = Mapped(Placed(1800, 300, 200, 150), "film");
+  SendState(client(), w, 1, "_NET_WM_STATE_FULLSCREEN");
+  ASSERT_TRUE(WaitFrameRect(client(), w, {0, 0, kWide, kHigh, 0}, "fullscreen"));
+  Resize(kNarrow, kHigh);
+  EXPECT_EQ(FrameRect(w), (RootRect{0, 0, kNarrow, kHigh, 0})) << "the whole new screen";
+  SendState(client(), w, 0, "_NET_WM_STATE_FULLSCREEN");
+  EXPECT_TRUE(WaitFrameRect(client(), w, {kNarrow - kFrameW, 300, kFrameW, kFrameH, 0},
+                            "back to a rectangle on the new screen"));
+}
+
 // An opaque move holds no server grab, so the screen can change under it.
 TEST_F(ScreenSizeTest, ShrinkingDuringAMoveLosesNothing) {
   Start("Mouse 1 T A Move\nOpaqueMoveSize 100");
