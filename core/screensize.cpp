@@ -143,6 +143,7 @@ void HandleScreenSizeChange(int width, int height) {
   Scr.Vy = std::min(Scr.Vy, Scr.VyMax);
   ReadMonitors();
   placePanFrames();
+  CentreGeometryWindow({0, 0, width, height});
 
   for (ManagedWindow *t = Scr.WindowList.Next; t != nullptr; t = t->Next) {
     BringBackFrame(t, old_width, old_height);

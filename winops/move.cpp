@@ -75,18 +75,18 @@ void MoveOutline(Window root, int x, int y, int w, int h) {
   if (w != 0 || h != 0) DrawRect(root, x, y, w, h);
 }
 
+void CentreGeometryWindow(const MonitorRect &mon) {
+  if (Scr.GeometryWindow == None) return;
+  // The size it was made with; the same centring as at start-up.
+  const int width = Scr.SizeStringWidth + 10, height = Scr.StdFont.Height + 6;
+  XMoveWindow(dpy, Scr.GeometryWindow, mon.X + mon.Width / 2 - width / 2,
+              mon.Y + mon.Height / 2 - height / 2);
+}
+
 void MapGeometryWindow(const MonitorRect &mon) {
   if (Scr.GeometryWindow == None) return;
-  int x, y;
-  unsigned width = 0, height = 0, border = 0;
-  if (!XGetGeometry(dpy, Scr.GeometryWindow, &JunkRoot, &x, &y, &width, &height, &border,
-                    &JunkDepth))
-    return;
-  const int outer_w = static_cast<int>(width + 2 * border);
-  const int outer_h = static_cast<int>(height + 2 * border);
-  // The same centring as at start-up, so that one head keeps the old place.
-  XMoveWindow(dpy, Scr.GeometryWindow, mon.X + mon.Width / 2 - outer_w / 2,
-              mon.Y + mon.Height / 2 - outer_h / 2);
+  // With one monitor it stays where start-up (or a new size) centred it.
+  if (MonitorList().size() > 1) CentreGeometryWindow(mon);
   XMapRaised(dpy, Scr.GeometryWindow);
 }
 

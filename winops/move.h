@@ -37,8 +37,11 @@ void DisplayPosition(ManagedWindow *t, int x, int y, bool Init);
 // and the packet that tells the modules. Mapping is the caller's.
 void SetIconPlace(ManagedWindow *t, int x, int y);
 
-// Centres the geometry window (when there is one) on monitor mon and maps it
-// above every other window.
+// Centres the geometry window (when there is one) on monitor mon.
+void CentreGeometryWindow(const MonitorRect &mon);
+
+// Maps the geometry window above every other window; with several monitors
+// it is first centred on mon, the monitor of the move, resize or placement.
 void MapGeometryWindow(const MonitorRect &mon);
 
 // Moves the XOR rectangle drawn on root with Scr.DrawGC to (x, y, w, h);

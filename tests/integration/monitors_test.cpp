@@ -392,6 +392,14 @@ TEST_F(ScreenSizeTest, ShrinkingBringsBackEveryWindowAndGrowingMovesNothing) {
   EXPECT_TRUE(HasPanFrame({kNarrow - 2, 2, 2, kHigh - 4, 0})) << "the right pan frame";
   EXPECT_TRUE(HasPanFrame({0, 0, kNarrow, 2, 0})) << "the top pan frame";
   EXPECT_FALSE(HasPanFrame({kWide - 2, 2, 2, kHigh - 4, 0})) << "no pan frame at the old edge";
+  bool geometry_centred = false;
+  for (Window c : client().Children(client().Root())) {
+    auto a = client().Attributes(c);
+    if (a && a->override_redirect && a->c_class == InputOutput &&
+        a->x == kNarrow / 2 - a->width / 2 && a->y == kHigh / 2 - a->height / 2)
+      geometry_centred = true;
+  }
+  EXPECT_TRUE(geometry_centred) << "the geometry window centred on the new screen";
 
   ASSERT_TRUE(Run("Maximize", kept));
   EXPECT_TRUE(WaitFrameRect(client(), kept, {0, 0, kNarrow, kHigh, 0}, "Maximize: the new size"));
