@@ -27,6 +27,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,7 @@ struct Options {
   double idle_seconds = 10;
   bool record = false;
   bool trickle = false;  // map one window at a time
+  bool jump = false;     // storm: the window jumps between two distant places
   int timeout_s = 120;
 };
 
@@ -372,6 +374,10 @@ std::vector<Win> wins;
 std::unordered_map<Window, size_t> by_window;
 std::unordered_map<Window, size_t> by_frame;
 int ready_count = 0, root_count = 0, unmap_count = 0, frame_unmap_count = 0, frame_map_count = 0;
+// Children of the root destroyed (frames, or the windows themselves without
+// a manager), counted when the root's structure is watched.
+int gone_count = 0;
+std::unordered_set<Window> gone_watch;
 
 void ResetCounts() {
   ready_count = root_count = unmap_count = frame_unmap_count = frame_map_count = 0;
@@ -382,6 +388,11 @@ void ResetCounts() {
 
 void HandleEvent(const XEvent &ev) {
   switch (ev.type) {
+    case DestroyNotify: {
+      if (ev.xdestroywindow.event == root && gone_watch.erase(ev.xdestroywindow.window))
+        gone_count++;
+      break;
+    }
     case ReparentNotify: {
       auto it = by_window.find(ev.xreparent.window);
       if (it == by_window.end()) return;
@@ -804,10 +815,15 @@ void ScenarioStorm() {
   auto t0 = Clock::now();
   for (int i = 0; i < opt.m; i++) {
     int k = (i == opt.m - 1) ? 2 : i % 2;
-    XMoveResizeWindow(dpy, wins[0].w, 300 + 20 * k, 300 + 10 * k, 200 + 20 * k, 150 + 10 * k);
+    if (opt.jump)  // over the other frames, between two distant places
+      XMoveResizeWindow(dpy, wins[0].w, k == 1 ? 400 : 100, k == 1 ? 300 : 100, 400 + 20 * (k / 2),
+                        300 + 10 * (k / 2));
+    else
+      XMoveResizeWindow(dpy, wins[0].w, 300 + 20 * k, 300 + 10 * k, 200 + 20 * k, 150 + 10 * k);
   }
   XFlush(dpy);
-  PumpOrFail([] { return wins[0].width == 240 && wins[0].height == 170; },
+  const int last_w = opt.jump ? 420 : 240, last_h = opt.jump ? 310 : 170;
+  PumpOrFail([&] { return wins[0].width == last_w && wins[0].height == last_h; },
              "the last configure request to be reflected");
   double reflected = MsSince(t0);
   Result("storm_ms", reflected);
@@ -841,6 +857,62 @@ void ScenarioStartup() {
   WaitIdle(Clock::now());
   Result("startup_cpu_ms", ReadCpu().ns / 1e6);
   Memory("startup");
+}
+
+// death: a second client maps n windows and ends; until every frame (every
+// window without a manager) is destroyed.
+void ScenarioDeath() {
+  StartManager();
+  WaitManagerReady();
+  Display *client = XOpenDisplay(opt.display.c_str());
+  if (!client) Fail("cannot open the dying client's connection");
+  Display *mine = dpy;
+  dpy = client;  // CreateWindows makes them on the dying connection
+  CreateWindows(opt.n);
+  dpy = mine;
+  for (Win &w : wins) XSelectInput(dpy, w.w, StructureNotifyMask | VisibilityChangeMask);
+  XSync(dpy, False);
+  for (Win &w : wins) XMapWindow(client, w.w);
+  XFlush(client);
+  PumpOrFail([] { return ready_count >= static_cast<int>(wins.size()); }, "every window to be viewable");
+  WaitIdle(Clock::now());
+  gone_watch.clear();
+  gone_count = 0;
+  XSelectInput(dpy, root, SubstructureNotifyMask);
+  XSync(dpy, False);
+  for (Win &w : wins) gone_watch.insert(managed ? TopOf(w.w) : w.w);
+  const int n = static_cast<int>(gone_watch.size());
+  CpuSample c0 = ReadCpu();
+  auto t0 = Clock::now();
+  XCloseDisplay(client);
+  PumpOrFail([&] { return gone_count >= n; }, "every frame of the dead client to be gone");
+  Result("death_ms", MsSince(t0));
+  if (managed) {
+    WaitIdle(Clock::now());
+    Result("death_cpu_ms", (ReadCpu().ns - c0.ns) / 1e6);
+  }
+  wins.clear();
+  by_window.clear();
+}
+
+// restart: n windows framed, then SIGUSR1; until every window is framed by
+// the new instance again.
+void ScenarioRestart() {
+  StartManager();
+  WaitManagerReady();
+  CreateWindows(opt.n);
+  MapBurst();
+  WaitIdle(Clock::now());
+  if (!managed) return;
+  ResetCounts();
+  for (Win &w : wins) w.reparented = false;
+  // Reparented to the root (given back) and into a new frame, then viewable.
+  auto t0 = Clock::now();
+  kill(wm_pid, SIGUSR1);
+  PumpOrFail([] { return ready_count >= static_cast<int>(wins.size()); },
+             "every window framed again after the restart");
+  Result("restart_ms", MsSince(t0));
+  VerifyViewable("restart");
 }
 
 // move: an XTest drag over a small window's title: press, motions 1 pixel
@@ -987,8 +1059,9 @@ int main(int argc, char **argv) {
     else if (a == "--timeout") opt.timeout_s = atoi(next().c_str());
     else if (a == "--record") opt.record = true;
     else if (a == "--trickle") opt.trickle = true;
+    else if (a == "--jump") opt.jump = true;
     else Fail("unknown argument " + a +
-              " (usage: tresk_bench --display :N --scenario burst|storm|startup|move|fanout|idle "
+              " (usage: tresk_bench --display :N --scenario burst|storm|startup|death|restart|move|fanout|idle "
               "[--wm CMD] [--modules K --fifo-dir DIR] [--n N] [--m M] [--record] [--trickle] ...)");
   }
   if (opt.display.empty() || opt.scenario.empty()) Fail("--display and --scenario are needed");
@@ -1023,6 +1096,8 @@ int main(int argc, char **argv) {
   if (opt.scenario == "burst") ScenarioBurst();
   else if (opt.scenario == "storm") ScenarioStorm();
   else if (opt.scenario == "startup") ScenarioStartup();
+  else if (opt.scenario == "death") ScenarioDeath();
+  else if (opt.scenario == "restart") ScenarioRestart();
   else if (opt.scenario == "move") ScenarioMove();
   else if (opt.scenario == "fanout") ScenarioFanout();
   else if (opt.scenario == "idle") ScenarioIdle();

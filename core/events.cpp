@@ -78,10 +78,8 @@ int My_XNextEvent(Display *display, XEvent *event) {
   // A signal that an interactive loop gave way to is served first.
   if (StopOrRestartPending()) HandlePendingSignals();
   if (!XPending(display)) {
-    // Nothing queued: the exposures seen so far are painted before waiting,
-    // and what comes next comes later than the last server-time probe.
+    // Nothing queued: the exposures seen so far are painted before waiting.
     PaintDamage();
-    ForgetServerTime();
   }
   if (XPending(display)) {
     XNextEvent(display, event);
@@ -158,9 +156,6 @@ void DispatchEvent() {
 }
 
 int StashEventTime(XEvent *ev) {
-  // Whatever this event is, the server may have moved its focus time since
-  // the last probe: the focus changes its handling makes probe once more.
-  ForgetServerTime();
   Time NewTimestamp;
   switch (ev->type) {
     case KeyPress:

@@ -173,8 +173,17 @@ void HandleLeaveNotify() {
 
 void HandleFocusIn() {
   Window w = Event.xfocus.window;
+  // FocusIn events queued right behind this one: only the last counts. (Only
+  // the head of the queue is looked at; a walk of the whole queue for each
+  // FocusIn would cost a burst of windows time that grows with its square.)
   XEvent more;
-  while (XCheckTypedEvent(dpy, FocusIn, &more)) w = more.xfocus.window;
+  while (XEventsQueued(dpy, QueuedAlready) > 0) {
+    XPeekEvent(dpy, &more);
+    if (more.type != FocusIn) break;
+    XNextEvent(dpy, &more);
+    StashEventTime(&more);
+    w = more.xfocus.window;
+  }
 
   ManagedWindow *t = RecordOf(w);
   if (t) {

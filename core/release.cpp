@@ -85,7 +85,6 @@ void Destroy(ManagedWindow *t) {
   ForgetDamage(t);
   EwmhWindowGone(t);
   XUnmapWindow(dpy, t->FrameWindow);
-  ForgetServerTime();
   if (Scr.Hilite == t) Scr.Hilite = nullptr;
   Broadcast(PKT_DESTROY_WINDOW, 3, t->ClientWindow, t->FrameWindow, t->Id);
   if (Scr.FocusBeforeGrab == t) Scr.FocusBeforeGrab = nullptr;
@@ -192,7 +191,6 @@ void UnmapIt(ManagedWindow *t) {
     XUnmapWindow(dpy, t->FrameWindow);
   }
   XSelectInput(dpy, t->ClientWindow, mask);
-  ForgetServerTime();
 }
 
 void send_clientmessage(Window w, Atom a, Time timestamp) {

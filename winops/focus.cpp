@@ -5,6 +5,9 @@
 #include "winops/focus.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/sync.h>
+
+#include <cstring>
 
 #include <cstdint>
 #include <initializer_list>
@@ -119,19 +122,38 @@ void UngrabFocusButtons(ManagedWindow *t) {
   }
 }
 
+
 namespace {
 
-// The stamp of the last probe is still the server's time: nothing since
-// could have moved the server's focus time past it (see ForgetServerTime).
-bool server_time_fresh = false;
+// The SYNC extension's SERVERTIME counter (the server's clock in
+// milliseconds, the clock of event time stamps), or None without it.
+XSyncCounter ServerTimeCounter() {
+  static XSyncCounter counter = None;
+  static bool tried = false;
+  if (tried) return counter;
+  tried = true;
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  if (!XSyncQueryExtension(dpy, &event_base, &error_base) ||
+      !XSyncInitialize(dpy, &major, &minor))
+    return counter;
+  int n = 0;
+  XSyncSystemCounter *list = XSyncListSystemCounters(dpy, &n);
+  for (int i = 0; list && i < n; i++)
+    if (list[i].name && strcmp(list[i].name, "SERVERTIME") == 0) counter = list[i].counter;
+  if (list) XSyncFreeSystemCounterList(list);
+  return counter;
+}
 
-}  // namespace
-
-void ForgetServerTime() { server_time_fresh = false; }
-
-void CatchUpWithServerTime() {
-  if (Scr.FocusParkWindow == None || server_time_fresh) return;
-  server_time_fresh = true;
+// The server's time now: one reply (the counter's value), no event, so no
+// walk of the event queue (thousands of events long in a burst); else the
+// PropertyNotify of an empty append to a property of the park window.
+bool ServerTimeNow(uint32_t *now) {
+  if (XSyncCounter counter = ServerTimeCounter()) {
+    XSyncValue value;
+    if (!XSyncQueryCounter(dpy, counter, &value)) return false;
+    *now = static_cast<uint32_t>(XSyncValueLow32(value));
+    return true;
+  }
   static bool selected = false;
   if (!selected) {
     XSelectInput(dpy, Scr.FocusParkWindow, KeyPressMask | FocusChangeMask | PropertyChangeMask);
@@ -143,10 +165,19 @@ void CatchUpWithServerTime() {
   // the stamp stays as it was, and nothing waits.
   XSync(dpy, False);
   XEvent ev;
-  if (!XCheckIfEvent(dpy, &ev, IsTimeProbeEvent, nullptr)) return;
+  if (!XCheckIfEvent(dpy, &ev, IsTimeProbeEvent, nullptr)) return false;
+  *now = static_cast<uint32_t>(ev.xproperty.time);
+  return true;
+}
+
+}  // namespace
+
+void CatchUpWithServerTime() {
+  if (Scr.FocusParkWindow == None) return;
+  uint32_t now = 0;
+  if (!ServerTimeNow(&now)) return;
   // Only the stamp: StashEventTime would also run a pending HandleHardFocus
   // from inside this focus change.
-  const uint32_t now = static_cast<uint32_t>(ev.xproperty.time);
   const uint32_t last = static_cast<uint32_t>(lastTimestamp);
   if (now > last || last - now > 30000) lastTimestamp = now;
 }

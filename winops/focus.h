@@ -15,20 +15,14 @@
 // window list; it is false only around pointer grabs and hint changes.
 void SetFocus(Window w, ManagedWindow *Fw, bool reorder);
 
-// Moves lastTimestamp up to the X server's time now (learnt from the
+// Moves lastTimestamp up to the X server's time now (the SYNC extension's
+// SERVERTIME counter: one reply and no event; without the extension the
 // PropertyNotify of an empty append to a property of the park window). The
 // server ignores a focus change stamped earlier than the one it has, and the
-// stamps of queued events can be older than a change made before them: a
-// focus change stamped after this one takes effect. Every focus change of
-// SetFocus does this first. One probe serves until ForgetServerTime: the
-// events handled meanwhile cannot have moved the server's focus time past it.
+// stamps of queued events can be older than a change made before them (a
+// client may take the focus itself at any time): a focus change stamped after
+// this one takes effect. Every focus change of SetFocus does this first.
 void CatchUpWithServerTime();
-
-// The next CatchUpWithServerTime probes again. Called for every event taken
-// from the server (so that one event's handling probes at most once) and
-// when a window may have lost the focus to a revert (an unmap, destruction
-// or reparenting by the manager).
-void ForgetServerTime();
 
 // The passive grabs of the focus click on t's frame: each button of
 // Scr.ButtonsToGrab, without modifiers, with Shift, and each with Lock too

@@ -483,7 +483,6 @@ void Iconify(ManagedWindow *t, int def_x, int def_y) {
     XUnmapWindow(dpy, w->ClientWindow);
     XSelectInput(dpy, w->ClientWindow, mask);
     XUnmapWindow(dpy, w->FrameWindow);
-    ForgetServerTime();
     w->IconifyDesk = w->Desk;
     UnmapIconWindows(w);
     SetMapStateProp(w, IconicState);
