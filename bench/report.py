@@ -125,8 +125,7 @@ w("is its median divided by the median of the raw floor for the same client oper
 w("(no window manager at all: the X server's own cost).")
 if not machine.get("peers"):
     w("")
-    w("No other window manager ran in this run (see the README for `--peer`); the peer figures quoted")
-    w("in the goals below were measured elsewhere and are listed only for orientation.")
+    w("No other window manager ran in this run (see the README for `--peer`).")
 w("")
 
 intro_end = len(out)
@@ -216,6 +215,45 @@ w(row("idle after the last was reflected (ms)", "storm-2000", "storm_idle_after_
 w(row("manager CPU during the storm (ms)", "storm-2000", "storm_cpu_ms", with_floor=False)
   .replace("| manager CPU during the storm (ms) |", "| manager CPU during the storm (ms) | — |"))
 w("")
+
+# ---- the jumping storm, the death of a client, restart
+jumps = sorted({int(c.split("-")[1]) for (c, _, _) in results if c.startswith("jump-")})
+if jumps:
+    w("## Configure-storm with a jumping window")
+    w("")
+    w("The top window jumps between (100,100) and (400,300) (400x300) with 2000 ConfigureWindow requests")
+    w("over N other windows, the last request a third size; *reflected* and *idle* as above.")
+    w("")
+    w(header("figure"))
+    for n in jumps:
+        c = f"jump-{n}"
+        w(row(f"N = {n}: reflected (ms)", c, "storm_ms"))
+        w(row(f"N = {n}: idle again (ms)", c, "storm_idle_ms"))
+        w(row(f"N = {n}: idle after the last was reflected (ms)", c, "storm_idle_after_ms", with_floor=False)
+          .replace(f"| N = {n}: idle after the last was reflected (ms) |",
+                   f"| N = {n}: idle after the last was reflected (ms) | — |"))
+    w("")
+deaths = sorted({int(c.split("-")[1]) for (c, _, _) in results if c.startswith("death-")})
+if deaths:
+    w("## The death of a client with N windows")
+    w("")
+    w("A second client maps N windows and closes its connection; until every frame is destroyed (floor:")
+    w("until every window is destroyed).")
+    w("")
+    w(header("N"))
+    for n in deaths:
+        w(row(str(n), f"death-{n}", "death_ms"))
+    w("")
+restarts = sorted({int(c.split("-")[1]) for (c, _, _) in results if c.startswith("restart-")})
+if restarts:
+    w("## Restart")
+    w("")
+    w("N windows framed, then SIGUSR1: until every window is framed again by the new instance.")
+    w("")
+    w(header("N", with_floor=False))
+    for n in restarts:
+        w(row(str(n), f"restart-{n}", "restart_ms", with_floor=False))
+    w("")
 
 # ---- startup capture
 w("## Startup-capture")
@@ -349,12 +387,78 @@ for tc in tcases:
                 w(f"- {phase}: " + ", ".join(f"{name} {v / per:.2f}".rstrip("0").rstrip(".") for name, v in items))
             w("")
 
-# ---- goals (moved up, after the introduction, once written)
+# ---- side by side and the goals (moved up, after the introduction, once written)
 goals_start = len(out)
+TW = "treskvane"
+peers = [x for x in managers if x != TW]
+# The capture batch (core/capturereads.h): every reply but one of it comes
+# without a wait of its own.
+BATCH_REPLIES = 20
+
+
+def round_trips(tc, wm):
+    t = traffic.get((tc, wm), {})
+    tot = t.get("totals", {}).get("map")
+    if not tot:
+        return None
+    replies = tot["replies"]
+    if wm == TW:
+        batches = t.get("TRAFFIC_REP", {}).get("map", {}).get("GetWindowAttributes", 0)
+        replies -= (BATCH_REPLIES - 1) * batches
+    return replies / tot["per"]
+
+
+SIDE = [("map-burst 200 (ms)", "burst-200", "map_ms"),
+        ("map-burst 1000 (ms)", "burst-1000", "map_ms"),
+        ("unmap-burst 1000 (ms)", "burst-1000", "unmap_ms"),
+        ("startup-capture 200 (ms)", "startup-200", "startup_ms"),
+        ("startup-capture 1000 (ms)", "startup-1000", "startup_ms"),
+        ("configure-storm 2000, small steps: reflected (ms)", "storm-2000", "storm_ms"),
+        ("jumping storm over 200: reflected (ms)", "jump-200", "storm_ms"),
+        ("jumping storm over 200: busy after the last (ms)", "jump-200", "storm_idle_after_ms"),
+        ("jumping storm over 1000: reflected (ms)", "jump-1000", "storm_ms"),
+        ("jumping storm over 1000: busy after the last (ms)", "jump-1000", "storm_idle_after_ms"),
+        ("death of a client with 1000 windows (ms)", "death-1000", "death_ms"),
+        ("opaque drag, 1000 motions (ms)", "move-1000", "move_ms"),
+        ("RSS with 200 windows (KiB)", "burst-200", "mapped_rss_kib"),
+        ("wake-ups in 10 s idle", "idle-10s", "idle_wakeups")]
+if peers:
+    w("## Side by side")
+    w("")
+    w("Medians of this run (the peers ran interleaved with treskvane and the floor, each on a fresh Xvfb,")
+    w("configured to keep the position the client asks for). The last column is treskvane's median")
+    w("divided by the best (smallest) peer median.")
+    w("")
+    w("| scenario | floor | " + " | ".join([TW] + peers) + f" | {TW} / best peer |")
+    w("|---|" + "---|" * (len(peers) + 3))
+    for label, case, key in SIDE:
+        fl = med(case, "floor", FLOOR_OF.get(key, key)) if not key.startswith(("mapped_rss", "idle_")) and \
+            key != "storm_idle_after_ms" else None
+        cells = [label, fmt(fl) if fl is not None else "—"]
+        cells += [fmt(med(case, x, key)) for x in [TW] + peers]
+        pv = [(med(case, x, key), x) for x in peers if med(case, x, key) is not None]
+        mine = med(case, TW, key)
+        if pv and mine is not None:
+            best, who = min(pv)
+            cells.append(f"×{mine / best:.2f} ({who})" if best > 0 else f"{mine:g} against 0 ({who})")
+        else:
+            cells.append("—")
+        w("| " + " | ".join(cells) + " |")
+    rts = [(x, round_trips("traffic-200", x)) for x in [TW] + peers]
+    if any(v is not None for _, v in rts):
+        cells = ["round trips per mapped window (traffic-200)", "—"] + \
+                [f"{v:.1f}" if v is not None else "—" for _, v in rts]
+        pv = [(v, x) for x, v in rts[1:] if v is not None]
+        cells.append(f"×{rts[0][1] / min(pv)[0]:.2f} ({min(pv)[1]})" if pv and rts[0][1] else "—")
+        w("| " + " | ".join(cells) + " |")
+    w("")
+    w("Round trips: the replies the manager's connection received while the windows were mapped, per")
+    w(f"window; for treskvane the {BATCH_REPLIES} replies of the capture batch count as one round trip.")
+    w("")
+
 w("## Goals")
 w("")
-w("The goals are ratios within one run. Peer figures (twm, icewm, openbox) are quoted from the issue,")
-w("measured on another machine; they are converted to ratios with the floor quoted with them.")
+w("Ratios within this run.")
 w("")
 w("| goal | measured here | verdict |")
 w("|---|---|---|")
@@ -365,59 +469,51 @@ def goal(text, measured, ok):
     w(f"| {text} | {measured} | {verdict} |")
 
 
-TW = "treskvane"
-m200, f200 = med("burst-200", TW, "map_ms"), med("burst-200", "floor", "map_ms")
-m1000, f1000 = med("burst-1000", TW, "map_ms"), med("burst-1000", "floor", "map_ms")
-if m200 and f200:
-    goal("map-burst 200 faster than twm (quoted 108 ms = ×14.4 the quoted floor 7.5 ms)",
-         f"{m200:.0f} ms = ×{m200 / f200:.1f} floor", m200 / f200 < 108 / 7.5)
-if m1000 and f1000:
-    goal("map-burst 1000 faster than twm (quoted 1096 ms = ×14.2 the quoted floor 77 ms)",
-         f"{m1000:.0f} ms = ×{m1000 / f1000:.1f} floor", m1000 / f1000 < 1096 / 77)
-s200, s1000 = med("startup-200", TW, "startup_ms"), med("startup-1000", TW, "startup_ms")
-if s200 and f200:
-    goal("startup-capture 200 faster than twm (quoted 239 ms = ×32 the quoted map floor)",
-         f"{s200:.0f} ms = ×{s200 / med('startup-200', 'floor', 'startup_ms'):.1f} floor",
-         s200 / med("startup-200", "floor", "startup_ms") < 239 / 7.5)
-if s1000 and f1000:
-    goal("startup-capture 1000 faster than twm (quoted 1403 ms = ×18.2 the quoted map floor)",
-         f"{s1000:.0f} ms = ×{s1000 / med('startup-1000', 'floor', 'startup_ms'):.1f} floor",
-         s1000 / med("startup-1000", "floor", "startup_ms") < 1403 / 77)
-st, sf = med("storm-2000", TW, "storm_ms"), med("storm-2000", "floor", "storm_ms")
-if st and sf:
-    goal("configure-storm within half of the best peer (icewm quoted 1004 ms = ×7.1 floor; ×10.6 allowed)",
-         f"{st:.0f} ms = ×{st / sf:.1f} floor", st / sf <= 1.5 * 1004 / 142)
-ia = med("storm-2000", TW, "storm_idle_after_ms")
-if ia is not None:
-    goal("idle again within 1 s after the storm's last request", f"{ia:.0f} ms", ia <= 1000)
-rss200 = med("burst-200", TW, "mapped_rss_kib")
-if rss200:
-    goal("RSS with 200 windows below twm's (quoted 6.2 MB)", f"{rss200 / 1024:.1f} MiB", rss200 / 1024 < 6.2)
-for n in sizes:
-    if (TW, n) in per_window and n in (200, 1000, 2000):
-        goal(f"growth per window at most 5 KiB (N = {n}, one burst)", f"{per_window[(TW, n)]:.1f} KiB",
-             per_window[(TW, n)] <= 5)
-if (TW, "trickle") in per_window:
-    goal("growth per window at most 5 KiB (N = 1000, one at a time)", f"{per_window[(TW, 'trickle')]:.1f} KiB",
-         per_window[(TW, "trickle")] <= 5)
+def peer_med(case, key, who):
+    return med(case, who, key) if who in managers else None
+
+
+for n in (200, 1000):
+    m, t = med(f"burst-{n}", TW, "map_ms"), peer_med(f"burst-{n}", "map_ms", "twm")
+    if m is not None and t:
+        goal(f"map-burst {n}: at most 0.8 × twm", f"{m:.0f} ms against {t:.0f} ms = ×{m / t:.2f}", m <= 0.8 * t)
+for n in (200, 1000):
+    m, t = med(f"startup-{n}", TW, "startup_ms"), peer_med(f"startup-{n}", "startup_ms", "twm")
+    if m is not None and t:
+        goal(f"startup-capture {n}: at most twm's", f"{m:.0f} ms against {t:.0f} ms = ×{m / t:.2f}", m <= t)
+m, o = med("burst-1000", TW, "unmap_ms"), peer_med("burst-1000", "unmap_ms", "openbox")
+if m is not None and o:
+    goal("unmap-burst 1000: at most openbox's", f"{m:.0f} ms against {o:.0f} ms = ×{m / o:.2f}", m <= o)
+for n in jumps:
+    ia = med(f"jump-{n}", TW, "storm_idle_after_ms")
+    if ia is not None:
+        goal(f"jumping storm of 2000 requests over {n}: idle within 1 s of the last", f"{ia:.0f} ms", ia <= 1000)
+do, di = med("burst-1000", TW, "desk_out_ms"), med("burst-1000", TW, "desk_in_ms")
+if do is not None and di:
+    goal("`Desk 0 1` with 1000 windows: at most 2 × `Desk 0 0`", f"{do:.0f} ms against {di:.0f} ms = ×{do / di:.2f}",
+         do <= 2 * di)
+for label, prefix, key in (("map-burst", "burst", "map_ms"), ("death of a client", "death", "death_ms"),
+                           ("restart", "restart", "restart_ms")):
+    a, b = med(f"{prefix}-1000", TW, key), med(f"{prefix}-5000", TW, key)
+    if a and b:
+        pa, pb = a / 1000, b / 5000
+        goal(f"{label}: time per window at N = 5000 at most 1.5 × N = 1000",
+             f"{pa * 1000:.0f} µs → {pb * 1000:.0f} µs per window = ×{pb / pa:.2f}", pb <= 1.5 * pa)
+r2 = med("restart-2000", TW, "restart_ms")
+if r2 is not None:
+    goal("restart with 2000 windows within 3 s", f"{r2:.0f} ms", r2 <= 3000)
+rt = round_trips("traffic-200", TW)
+if rt is not None:
+    goal("round trips per mapped window: at most 8 (listed in the findings)", f"{rt:.1f}", rt <= 8)
 wk = med("idle-10s", TW, "idle_wakeups")
 if wk is not None:
-    goal("no wake-up at all in 10 s idle", f"{wk:.0f} wake-ups, {med('idle-10s', TW, 'idle_cpu_ms'):.2f} ms CPU",
+    goal("no wake-up when idle (10 s)", f"{wk:.0f} wake-ups, {med('idle-10s', TW, 'idle_cpu_ms'):.2f} ms CPU",
          wk == 0)
-rs = [(n, med(f"burst-{n}", TW, "map_ms") / med(f"burst-{n}", "floor", "map_ms")) for n in (200, 1000, 2000)
-      if med(f"burst-{n}", TW, "map_ms") and med(f"burst-{n}", "floor", "map_ms")]
-if len(rs) >= 2:
-    goal("map-burst ratio to the floor does not grow from 200 to 1000 to 2000",
-         ", ".join(f"N={n}: ×{r:.1f}" for n, r in rs),
-         all(rs[i + 1][1] <= rs[i][1] * 1.1 for i in range(len(rs) - 1)))
-for tc in tcases:
-    t = traffic.get((tc, TW), {}).get("totals", {}).get("map")
-    if t:
-        goal(f"round trips per mapped window (twm quoted 15; {tc})",
-             f"{t['replies'] / t['per']:.0f} round trips, {t['requests'] / t['per']:.0f} requests", None)
+rss200, twr = med("burst-200", TW, "mapped_rss_kib"), peer_med("burst-200", "mapped_rss_kib", "twm")
+if rss200 and twr:
+    goal("RSS with 200 windows below twm's", f"{rss200:,.0f} KiB against {twr:,.0f} KiB", rss200 < twr)
 w("")
 w("A goal missed by a ratio within the spread (min–max) of its cells is within this machine's noise.")
-w("The findings at the end say why a goal is missed and what would close it.")
 w("")
 goals = out[goals_start:]
 del out[goals_start:]

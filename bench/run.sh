@@ -76,11 +76,15 @@ done
 
 # The cases: NAME|driver arguments|bench modules for treskvane|who runs it
 # (all: floor and managers; managers: not the floor; floor+treskvane: modules
-# needed, which peers do not have).
+# needed, which peers do not have, or sizes only the growth goals need;
+# treskvane: its own restart).
 cases=()
 if [ "$smoke" = 1 ]; then
   cases+=("burst-20|--scenario burst --n 20|1|all")
   cases+=("storm-100|--scenario storm --m 100 --others 10|1|all")
+  cases+=("jump-100|--scenario storm --jump --m 100 --others 10|1|all")
+  cases+=("death-20|--scenario death --n 20|1|all")
+  cases+=("restart-20|--scenario restart --n 20|1|treskvane")
   cases+=("idle-1s|--scenario idle --n 10 --idle 1|1|managers")
 else
   sizes="200 1000"
@@ -88,6 +92,13 @@ else
   for n in $sizes; do cases+=("burst-$n|--scenario burst --n $n|1|all"); done
   cases+=("trickle-1000|--scenario burst --n 1000 --trickle|1|managers")
   cases+=("storm-2000|--scenario storm --m 2000 --others 200|1|all")
+  # The top window jumping between (100,100) and (400,300) over the others.
+  cases+=("jump-200|--scenario storm --jump --m 2000 --others 200|1|all")
+  cases+=("jump-1000|--scenario storm --jump --m 2000 --others 1000|1|all")
+  cases+=("burst-5000|--scenario burst --n 5000|1|floor+treskvane")
+  cases+=("death-1000|--scenario death --n 1000|1|all")
+  cases+=("death-5000|--scenario death --n 5000|1|floor+treskvane")
+  for n in 1000 2000 5000; do cases+=("restart-$n|--scenario restart --n $n|1|treskvane"); done
   cases+=("startup-200|--scenario startup --n 200|1|all")
   cases+=("startup-1000|--scenario startup --n 1000|1|all")
   cases+=("move-1000|--scenario move --motions 1000|1|all")
@@ -156,6 +167,7 @@ for rep in $(seq 1 "$reps"); do
       case "$who" in
         managers) [ "$wm" = floor ] && continue ;;
         floor+treskvane) [ "$wm" = floor ] || [ "$wm" = treskvane ] || continue ;;
+        treskvane) [ "$wm" = treskvane ] || continue ;;
       esac
       run_one "$rep" "$name" "$args" "$modules" "$i"
       total=$((total + 1))
