@@ -24,8 +24,10 @@
 #include "commands/tokenizer.h"
 #include "core/diagnostics.h"
 #include "core/events.h"
+#include "core/ewmh.h"
 #include "core/globals.h"
 #include "core/guards.h"
+#include "core/shutdown.h"
 #include "core/spawn.h"
 #include "lib/iconfile.h"
 #include "lib/packets.h"
@@ -262,8 +264,16 @@ void RunModuleMessage(Window w, int channel, char *text) {
   const ConfigPlace *outer = SetConfigPlace(nullptr);
   ExecuteFunction(text, tmp_win, &Event, Context, channel);
   SetConfigPlace(outer);
-  if (ValidSlot(channel) && slots[channel].Generation == generation && writePipes[channel] >= 0)
+  if (ValidSlot(channel) && slots[channel].Generation == generation && writePipes[channel] >= 0) {
+    // The answer means the command's effects are there for whoever looks:
+    // flushed requests are not enough, the server may serve the module's
+    // next query before the requests it has not read yet.
+    if (dpy != nullptr && !x_connection_lost) {
+      EwmhFlush();
+      XSync(dpy, False);
+    }
     SendPacket(channel, PKT_COMMAND_DONE, 1, 0);
+  }
 }
 
 void ModuleChildExited(pid_t pid) {
