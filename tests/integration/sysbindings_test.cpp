@@ -399,25 +399,42 @@ TEST_P(SystemBindingTest, RunsItsCommand) {
   size_t mark = probe_.Mark();
   std::string verb = Words(b.command).at(0);
   bool interactive = Same(verb, "Move") || Same(verb, "Resize");
+  // An interactive operation grabs the server as the press arrives. The X
+  // server keeps a request of ours that is pending at that moment until the
+  // grab ends, even on this connection that grabs cannot hold up otherwise:
+  // nothing more is sent until the operation shows (on watch_, which sends
+  // nothing).
+  auto release_modifiers = [&] {
+    for (auto it = mods.rbegin(); it != mods.rend(); ++it) ReleaseKey(D(), *it);
+  };
   if (b.key) {
     KeySym sym = XStringToKeysym(b.input.c_str());
     ASSERT_NE(sym, static_cast<KeySym>(NoSymbol)) << "the keysym " << b.input;
-    TypeKey(D(), sym, mods);
+    if (!interactive) {
+      TypeKey(D(), sym, mods);
+      ExpectEffect(b.command, mark, what);
+      return;
+    }
+    for (KeySym m : mods) PressKey(D(), m);
+    PressKey(D(), sym);
     ExpectEffect(b.command, mark, what);
-    if (interactive) TypeKey(D(), XK_Escape);
+    ReleaseKey(D(), sym);
+    release_modifiers();
+    TypeKey(D(), XK_Escape);
     return;
   }
   // The modifiers count at the press; they are let go before the rest.
   for (KeySym m : mods) PressKey(D(), m);
   unsigned button = static_cast<unsigned>(std::stoi(b.input));
   PressButton(D(), button);
-  for (auto it = mods.rbegin(); it != mods.rend(); ++it) ReleaseKey(D(), *it);
   if (interactive) {
     // Held down: the operation runs until Escape ends it.
     ExpectEffect(b.command, mark, what);
+    release_modifiers();
     TypeKey(D(), XK_Escape);
     ReleaseButton(D(), button);
   } else {
+    release_modifiers();
     ReleaseButton(D(), button);
     ExpectEffect(b.command, mark, what);
   }
