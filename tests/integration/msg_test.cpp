@@ -291,6 +291,10 @@ TEST_F(MsgTest, WatchSelectsKinds) {
 TEST_F(MsgTest, FiftyRunsLeaveNoDescriptorBehind) {
   Start();
   ASSERT_EQ(Msg({"Nop"}).status, 0);
+  // The count is taken once the manager has seen that run's connection end:
+  // the end was there before the probe's command, so the manager served both
+  // by the time it answers the probe.
+  ASSERT_TRUE(probe_.RoundTrip());
   int before = ManagerFds();
   for (int i = 0; i < 50; i++) {
     RunResult r = Msg({"Nop"});
