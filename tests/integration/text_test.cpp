@@ -14,8 +14,10 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <clocale>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -329,6 +331,28 @@ TEST_F(TextTest, StyleMatchesAUtf8Name) {
   EXPECT_EQ(PiecesOf(client(), czech).title, static_cast<Window>(None)) << "Style \"Žluť*\" NoTitle";
 }
 
+// Whether top is a mapped InputOutput child of the root wholly on the
+// screen (GetImage refuses any other).
+bool OnScreen(Client &c, Window top) {
+  auto a = c.Attributes(top);
+  auto r = c.RootGeometry(top);
+  if (!a || !r || a->map_state != IsViewable || a->c_class != InputOutput) return false;
+  Screen *s = DefaultScreenOfDisplay(c.Dpy());
+  return r->x >= 0 && r->y >= 0 && r->x + a->width + 2 * a->border_width <= WidthOfScreen(s) &&
+         r->y + a->height + 2 * a->border_width <= HeightOfScreen(s);
+}
+
+// Whether a mapped child of the root (a menu, an icon label) shows want.
+bool ScreenShows(Client &c, const Image &want, bool override_redirect) {
+  for (Window top : c.StackingOrder()) {
+    auto a = c.Attributes(top);
+    if (!a || !OnScreen(c, top)) continue;
+    if (override_redirect != static_cast<bool>(a->override_redirect)) continue;
+    if (Contains(Grab(c.Dpy(), top, a->width, a->height), want)) return true;
+  }
+  return false;
+}
+
 TEST_F(TextTest, WindowListShowsUtf8Names) {
   ProbeModule probe;
   StartManager(Utf8Manager(&probe, std::string(kColours) + "MenuFont \"" + kXftFont +
@@ -336,19 +360,55 @@ TEST_F(TextTest, WindowListShowsUtf8Names) {
   TextFont *font = Font(kXftFont);
   ASSERT_NE(font, nullptr);
   Named(kGreek, 100, 100);
+  Named(kCzech, 400, 100);
+  Named(kCyrillic, 100, 300);
   RequireXTest(D());
-  MovePointer(D(), 600, 500);
+  MovePointer(D(), 900, 700);
   TypeKey(D(), XK_F3);
-  const Image want = Ink(D(), font, kGreek, kFore, kBack);
+  for (const char *name : {kGreek, kCzech, kCyrillic}) {
+    const Image want = Ink(D(), font, name, kFore, kBack);
+    EXPECT_TRUE(WaitFor(D(), [&] { return ScreenShows(client(), want, true); }, kWaitTimeout,
+                        std::string("the window list to show ") + name));
+  }
+  TypeKey(D(), XK_Escape);
+}
+
+TEST_F(TextTest, IconLabelShowsTheUtf8IconName) {
+  ProbeModule probe;
+  StartManager(Utf8Manager(&probe, std::string(kColours) + "IconFont \"" + kXftFont + "\"\n"));
+  TextFont *font = Font(kXftFont);
+  ASSERT_NE(font, nullptr);
+  Window w = Named("window");
+  client().SetProperty(w, "_NET_WM_ICON_NAME", "UTF8_STRING", 8, kCyrillic, static_cast<int>(strlen(kCyrillic)));
+  ASSERT_TRUE(probe.Run("Next [window] Iconify 1"));
+  ASSERT_TRUE(WaitFor(D(), [&] { return client().WmState(w) == IconicState; }, kWaitTimeout, "iconified"));
+  // The label has colours of its own: the text is looked for in the
+  // label's most common colour (its background) and the one farthest from
+  // it.
   EXPECT_TRUE(WaitFor(D(), [&] {
     for (Window top : client().StackingOrder()) {
       auto a = client().Attributes(top);
-      if (!a || !a->override_redirect || a->map_state != IsViewable || a->c_class != InputOutput) continue;
-      if (Contains(Grab(D(), top, a->width, a->height), want)) return true;
+      if (!a || !OnScreen(client(), top) || a->override_redirect || a->height > 40) continue;
+      Image label = Grab(D(), top, a->width, a->height);
+      if (label.px.empty()) continue;
+      std::map<unsigned long, int> count;
+      for (unsigned long px : label.px) count[px]++;
+      const unsigned long back =
+          std::max_element(count.begin(), count.end(), [](auto &x, auto &y) { return x.second < y.second; })->first;
+      // The text colour: the one farthest from the background (stems are
+      // covered fully).
+      auto distance = [&](unsigned long px) {
+        int d = 0;
+        for (int shift : {0, 8, 16}) d += std::abs(static_cast<int>((px >> shift) & 255) - static_cast<int>((back >> shift) & 255));
+        return d;
+      };
+      unsigned long fore = back;
+      for (const auto &[px, n] : count)
+        if (distance(px) > distance(fore)) fore = px;
+      if (Contains(label, Ink(D(), font, kCyrillic, fore, back))) return true;
     }
     return false;
-  }, kWaitTimeout, "the window list to show the Greek name"));
-  TypeKey(D(), XK_Escape);
+  }, kWaitTimeout, "the icon label to show the Cyrillic icon name"));
 }
 
 TEST_F(TextTest, ANewNetNameIsAnnouncedAndRemovingItFallsBackToWmName) {
@@ -382,7 +442,7 @@ TEST_F(TextTest, ANewNetNameIsAnnouncedAndRemovingItFallsBackToWmName) {
 // _NET_WM_NAME.
 TEST_F(TextTest, CompoundTextFromXtermIsDecoded) {
   ProbeModule probe;
-  StartManager(Utf8Manager(&probe));
+  StartManager(Utf8Manager(&probe, std::string(kColours) + "WindowFont \"" + kXftFont + "\"\n"));
   const size_t mark = probe.Mark();
   Program xterm(server().Display(), {"xterm", "-geometry", "40x5+50+50", "-T", kCzech, "-e", "sleep", "60"}, {{"LC_ALL", "C.UTF-8"}});
   Window w = None;
@@ -409,6 +469,9 @@ TEST_F(TextTest, CompoundTextFromXtermIsDecoded) {
                 mark, [](const ProbeLine &l) { return l.type == "PKT_WINDOW_NAME" && l.text == kCzech; },
                 "PKT_WINDOW_NAME with the Czech title decoded from COMPOUND_TEXT"),
             0);
+  TextFont *font = Font(kXftFont);
+  ASSERT_NE(font, nullptr);
+  EXPECT_TRUE(TitleShows(w, font, kCzech));
 }
 
 }  // namespace
