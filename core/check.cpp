@@ -30,15 +30,17 @@ namespace {
 // Commands that only configure. Everything else acts when it runs (Exec,
 // Module, Desk, Quit, Restart, Wait, window commands...) or runs a program
 // (PipeRead), and is not run in a check.
+// clang-format off
 const char *const kConfigCommands[] = {
-    "AddToMenu",   "AddToFunc",    "AddModuleConfig", "ButtonStyle",        "ClickTime",
-    "ColormapFocus", "DefaultColors", "DestroyFunc",  "DestroyMenu",        "DestroyModuleConfig",
-    "EdgeScroll",  "EdgeResistance", "ExecUseSHELL",  "HilightColors",      "IconFont",
-    "IconPath",    "Key",          "MenuFont",        "MenuColors",         "ModulePath",
-    "Mouse",       "Nop",          "OpaqueMoveSize",  "PixmapPath",         "Read",
-    "Style",       "StickyColors", "Title",           "WindowFont",         "XORValue",
-    "+",           "DesktopSize",  "DeskCount",       "DeskName",
+    "AddToMenu", "AddToFunc", "AddModuleConfig", "ButtonStyle", "ClickTime",
+    "ColormapFocus", "DefaultColors", "DestroyFunc", "DestroyMenu", "DestroyModuleConfig",
+    "EdgeScroll", "EdgeResistance", "ExecUseSHELL", "HilightColors", "IconFont",
+    "IconPath", "Key", "MenuFont", "MenuColors", "ModulePath",
+    "Mouse", "Nop", "OpaqueMoveSize", "PixmapPath", "Read",
+    "Style", "StickyColors", "Title", "WindowFont", "XORValue",
+    "+", "DesktopSize", "DeskCount", "DeskName",
 };
+// clang-format on
 
 // An action word of a definition and the place of its line.
 struct DefinedAction {

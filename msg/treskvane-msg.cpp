@@ -67,8 +67,7 @@ std::string FindSocket(const char *display_name) {
     if (data != nullptr) XFree(data);
   }
   if (path.empty())
-    fprintf(stderr, "treskvane-msg: no Treskvane is running on display '%s'\n",
-            DisplayString(dpy));
+    fprintf(stderr, "treskvane-msg: no Treskvane is running on display '%s'\n", DisplayString(dpy));
   XCloseDisplay(dpy);
   return path;
 }
@@ -78,7 +77,8 @@ std::string FindSocket(const char *display_name) {
 // enter, as the manager makes it, before anything is sent there.
 bool LooksLikeOurSocket(const std::string &path) {
   size_t slash = path.rfind('/');
-  if (slash == std::string::npos || path.compare(slash + 1, std::string::npos, TRESK_CONTROL_NAME) != 0)
+  if (slash == std::string::npos ||
+      path.compare(slash + 1, std::string::npos, TRESK_CONTROL_NAME) != 0)
     return false;
   struct stat dir, sock;
   std::string dirname = slash == 0 ? "/" : path.substr(0, slash);
@@ -91,7 +91,9 @@ int Connect(const char *display_name) {
   std::string path = FindSocket(display_name);
   if (path.empty()) return -1;
   if (!LooksLikeOurSocket(path)) {
-    fprintf(stderr, "treskvane-msg: cannot reach the manager at %s: not a private control socket of this user\n",
+    fprintf(stderr,
+            "treskvane-msg: cannot reach the manager at %s: not a private control socket of this "
+            "user\n",
             path.c_str());
     return -1;
   }
@@ -136,7 +138,8 @@ class Session {
       }
       size_t words = header[2] - HEADER_SIZE;
       if (header[1] == PKT_ERROR && words > 3) {
-        std::string text(reinterpret_cast<char *>(body + 3), strnlen(reinterpret_cast<char *>(body + 3), (words - 3) * 4));
+        std::string text(reinterpret_cast<char *>(body + 3),
+                         strnlen(reinterpret_cast<char *>(body + 3), (words - 3) * 4));
         while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
         fprintf(stderr, "%s\n", text.c_str());
         errors++;
@@ -169,8 +172,7 @@ bool CommandLine(std::string *line) {
 bool RunChecked(Session &session, const std::string &line, int *errors, const char *place) {
   if (line.size() > static_cast<size_t>(MAX_MODULE_COMMAND)) {
     // The manager would run the first 255 bytes only: better not at all.
-    fprintf(stderr, "treskvane-msg: command longer than %d bytes, not sent\n",
-            MAX_MODULE_COMMAND);
+    fprintf(stderr, "treskvane-msg: command longer than %d bytes, not sent\n", MAX_MODULE_COMMAND);
     if (place) fprintf(stderr, "  at %s: %s\n", place, line.c_str());
     ++*errors;
     return true;

@@ -88,7 +88,8 @@ TEST_F(CheckTest, EveryProblemIsPrintedOnceWithItsPlace) {
   EXPECT_NE(r.err.find("(modules are looked for in "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(" and ./)"), std::string::npos) << r.err;
   EXPECT_EQ(Count(r.err, "No such module "), 1) << r.err;
-  EXPECT_EQ(r.err.find("findIconfile"), std::string::npos) << "search traces in a check:\n" << r.err;
+  EXPECT_EQ(r.err.find("findIconfile"), std::string::npos) << "search traces in a check:\n"
+                                                           << r.err;
 }
 
 TEST_F(CheckTest, ActionsOfMenusFunctionsAndBindingsAreLookedUpAtTheEnd) {
@@ -96,22 +97,24 @@ TEST_F(CheckTest, ActionsOfMenusFunctionsAndBindingsAreLookedUpAtTheEnd) {
                           "AddToMenu M \"M\" Title\n"
                           "+ \"x\" Exce xterm\n"
                           "+ \"y\" PopUp Nowhere\n"
-                          "+ \"z\" PopUp Later\n"          // defined further down
+                          "+ \"z\" PopUp Later\n"  // defined further down
                           "AddToMenu Later \"L\" Title\n"
                           "AddToFunc F \"I\" Raiz\n"
                           "+ \"M\" Move\n"
                           "Mouse 1 R A Function Nofunc\n"
                           "Mouse 2 R A Function F\n"
-                          "Key F2 A N TreskChat\n"          // a module
+                          "Key F2 A N TreskChat\n"  // a module
                           "Mouse 3 R A -\n");
   RunResult r = Check({"-f", path});
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(Count(r.err, "  at "), 4) << r.err;
   for (const char* place : {":2: + \"x\" Exce xterm\n", ":3: + \"y\" PopUp Nowhere\n",
-                                   ":6: AddToFunc F \"I\" Raiz\n", ":8: Mouse 1 R A Function Nofunc\n"})
+                            ":6: AddToFunc F \"I\" Raiz\n", ":8: Mouse 1 R A Function Nofunc\n"})
     EXPECT_EQ(Count(r.err, "  at " + path + place), 1) << place << r.err;
-  EXPECT_NE(r.err.find("'Exce' is not a command, a function or a module"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("PopUp Nowhere: no menu or function of that name is defined"), std::string::npos);
+  EXPECT_NE(r.err.find("'Exce' is not a command, a function or a module"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("PopUp Nowhere: no menu or function of that name is defined"),
+            std::string::npos);
 
   // Output of a PipeRead, which a check does not run, may define them.
   path = File("piped.rc", "PipeRead \"echo AddToMenu Gen\"\nMouse 1 R A PopUp Gen\n");
@@ -129,7 +132,8 @@ TEST_F(CheckTest, ShippedFileAndDefaultsAreClean) {
   File(".treskvanerc", "ClickTime 200\nGotoPage 0 0\nClickTime x\n");
   r = Check({});
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_NE(r.err.find("  at " + home_ + "/.treskvanerc:3: ClickTime x\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("  at " + home_ + "/.treskvanerc:3: ClickTime x\n"), std::string::npos)
+      << r.err;
 }
 
 TEST_F(CheckTest, ARunningManagerKeepsItsScreen) {
@@ -140,15 +144,22 @@ TEST_F(CheckTest, ARunningManagerKeepsItsScreen) {
   std::string socket = client().StringProperty(client().Root(), "_TRESKVANE_SOCKET").value_or("");
   std::string flag = home_ + "/ran";
   // Commands that act are looked up but not run; a module is not started.
-  std::string path = File("acts.rc", "Desk 0 3\n"
-                                     "Exec touch " + flag + "\n"
-                                     "PipeRead \"touch " + flag + "\"\n"
-                                     "AddToFunc InitFunction \"I\" Exec touch " + flag + "\n"
-                                     "Module TreskChat\n"
-                                     "CursorMove 10 10\n"
-                                     "Wait nothing\n"
-                                     "Restart treskvane\n"
-                                     "Quit\n");
+  std::string path = File("acts.rc",
+                          "Desk 0 3\n"
+                          "Exec touch " +
+                              flag +
+                              "\n"
+                              "PipeRead \"touch " +
+                              flag +
+                              "\"\n"
+                              "AddToFunc InitFunction \"I\" Exec touch " +
+                              flag +
+                              "\n"
+                              "Module TreskChat\n"
+                              "CursorMove 10 10\n"
+                              "Wait nothing\n"
+                              "Restart treskvane\n"
+                              "Quit\n");
   size_t mark = probe.Mark();
   RunResult r = Check({"-f", path});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -187,8 +198,9 @@ TEST_F(CheckTest, PlacesAtStartUpAndInReadWhileModulesGetTheSameErrors) {
 
   size_t mark = probe.Mark();
   ASSERT_TRUE(probe.Run("Read " + inner));
-  EXPECT_TRUE(WaitFor([&] { return Count(wm().Stderr(), "  at " + inner + ":3: ClickTime x\n") == 1; },
-                      kWaitTimeout, "the place of the error in the file read"))
+  EXPECT_TRUE(
+      WaitFor([&] { return Count(wm().Stderr(), "  at " + inner + ":3: ClickTime x\n") == 1; },
+              kWaitTimeout, "the place of the error in the file read"))
       << wm().Stderr();
   std::vector<ProbeLine> errors = probe.LinesOfType(mark, "PKT_ERROR");
   ASSERT_EQ(errors.size(), 1u);

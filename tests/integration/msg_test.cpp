@@ -50,9 +50,12 @@ class MsgTest : public WmTest {
 
   // Waits for the probe to see the desk become desk.
   bool SawDesk(size_t mark, uint32_t desk) {
-    return probe_.WaitForLine(mark, [&](const ProbeLine& l) {
-      return l.type == "PKT_NEW_DESK" && !l.words.empty() && l.words[0] == desk;
-    }, "PKT_NEW_DESK " + std::to_string(desk)) >= 0;
+    return probe_.WaitForLine(
+               mark,
+               [&](const ProbeLine& l) {
+                 return l.type == "PKT_NEW_DESK" && !l.words.empty() && l.words[0] == desk;
+               },
+               "PKT_NEW_DESK " + std::to_string(desk)) >= 0;
   }
 
   int ManagerFds() {
@@ -92,7 +95,8 @@ class MsgTest : public WmTest {
 
   // Reads until end of stream (true) or the deadline (false).
   static bool ReadsToEnd(int fd, std::chrono::milliseconds timeout = kWaitTimeout) {
-    timeval tv{static_cast<time_t>(timeout.count() / 1000), static_cast<suseconds_t>(timeout.count() % 1000 * 1000)};
+    timeval tv{static_cast<time_t>(timeout.count() / 1000),
+               static_cast<suseconds_t>(timeout.count() % 1000 * 1000)};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
     char buf[4096];
     for (;;) {
@@ -167,7 +171,8 @@ TEST_F(MsgTest, WithoutAManagerExitsTwoWithAMessage) {
   client().SetStringProperty(client().Root(), "_TRESKVANE_SOCKET", "/nonexistent/control");
   r = Msg({"Nop"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("cannot reach the manager at /nonexistent/control"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("cannot reach the manager at /nonexistent/control"), std::string::npos)
+      << r.err;
 
   // A socket of ours that is no manager's (a directory others may enter):
   // nothing is sent to it.
@@ -210,8 +215,10 @@ std::string ParseJsonLines(const std::string& out, const std::string& field) {
                             "import json,sys\n"
                             "for line in sys.stdin:\n"
                             "    o = json.loads(line)\n"
-                            "    v = o.get('" + field + "')\n"
-                            "    print(o['kind'], ascii(v) if v is not None else '-')\n"},
+                            "    v = o.get('" +
+                                field +
+                                "')\n"
+                                "    print(o['kind'], ascii(v) if v is not None else '-')\n"},
                            o);
   if (r.status != 0) return "PARSE ERROR: " + r.err;
   return r.out;
@@ -222,10 +229,12 @@ TEST_F(MsgTest, WatchPrintsOneJsonLinePerPacket) {
   Background watch(kMsg, {"--watch"}, {"DISPLAY=" + server().Display()});
   // The stream is live once a desk change shows in it.
   int desk = 0;
-  ASSERT_TRUE(WaitFor([&] {
-    Msg({"Desk 0 " + std::to_string(++desk % 2)});
-    return watch.Out().find("\"kind\":\"new_desk\"") != std::string::npos;
-  }, kWaitTimeout, "the first line of treskvane-msg --watch"));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        Msg({"Desk 0 " + std::to_string(++desk % 2)});
+        return watch.Out().find("\"kind\":\"new_desk\"") != std::string::npos;
+      },
+      kWaitTimeout, "the first line of treskvane-msg --watch"));
   Msg({"Desk 0 0"});
 
   WindowSpec spec;
@@ -233,14 +242,18 @@ TEST_F(MsgTest, WatchPrintsOneJsonLinePerPacket) {
   Window w = client().CreateMapped(spec);
   const std::string id = "\"window\":" + std::to_string(w);
   auto seen = [&](const std::string& kind, const std::string& more) {
-    return WaitFor([&] {
-      std::string out = watch.Out();
-      for (size_t at = 0; (at = out.find("{\"kind\":\"" + kind + "\"", at)) != std::string::npos; at++) {
-        std::string line = out.substr(at, out.find('\n', at) - at);
-        if (line.find(id) != std::string::npos && line.find(more) != std::string::npos) return true;
-      }
-      return false;
-    }, kWaitTimeout, kind + " with " + more + " for the test window");
+    return WaitFor(
+        [&] {
+          std::string out = watch.Out();
+          for (size_t at = 0;
+               (at = out.find("{\"kind\":\"" + kind + "\"", at)) != std::string::npos; at++) {
+            std::string line = out.substr(at, out.find('\n', at) - at);
+            if (line.find(id) != std::string::npos && line.find(more) != std::string::npos)
+              return true;
+          }
+          return false;
+        },
+        kWaitTimeout, kind + " with " + more + " for the test window");
   };
   EXPECT_TRUE(seen("add_window", "\"desk\":0"));
   EXPECT_TRUE(seen("window_name", "\"name\":\"watched\""));
@@ -268,18 +281,21 @@ TEST_F(MsgTest, WatchSelectsKinds) {
   Start();
   Background watch(kMsg, {"--watch", "PKT_NEW_DESK,new_page"}, {"DISPLAY=" + server().Display()});
   int desk = 0;
-  ASSERT_TRUE(WaitFor([&] {
-    Msg({"Desk 0 " + std::to_string(++desk % 2)});
-    return watch.Out().find("\"kind\":\"new_desk\"") != std::string::npos;
-  }, kWaitTimeout, "the first line of treskvane-msg --watch"));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        Msg({"Desk 0 " + std::to_string(++desk % 2)});
+        return watch.Out().find("\"kind\":\"new_desk\"") != std::string::npos;
+      },
+      kWaitTimeout, "the first line of treskvane-msg --watch"));
   Msg({"GotoPage 1 1"});
-  ASSERT_TRUE(WaitFor([&] { return watch.Out().find("\"kind\":\"new_page\",") != std::string::npos; },
-                      kWaitTimeout, "new_page"));
+  ASSERT_TRUE(
+      WaitFor([&] { return watch.Out().find("\"kind\":\"new_page\",") != std::string::npos; },
+              kWaitTimeout, "new_page"));
   client().Destroy(client().CreateMapped());
   ASSERT_TRUE(probe_.RoundTrip());
   Msg({"Desk 0 5"});
-  ASSERT_TRUE(WaitFor([&] { return watch.Out().find("\"desk\":5") != std::string::npos; }, kWaitTimeout,
-                      "desk 5"));
+  ASSERT_TRUE(WaitFor([&] { return watch.Out().find("\"desk\":5") != std::string::npos; },
+                      kWaitTimeout, "desk 5"));
   std::string parsed = ParseJsonLines(watch.Out(), "desk");
   for (size_t at = 0, next; at < parsed.size(); at = next + 1) {
     next = parsed.find('\n', at);
@@ -317,7 +333,8 @@ int ConnectAsNobody(const std::string& path, const std::string& command) {
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
     strncpy(a.sun_path, path.c_str(), sizeof(a.sun_path) - 1);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) _exit(errno == EACCES ? 0 : 3);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0)
+      _exit(errno == EACCES ? 0 : 3);
     std::string m(8, '\0');
     uint32_t len = static_cast<uint32_t>(command.size()), cont = 1;
     memcpy(&m[4], &len, 4);
@@ -355,8 +372,9 @@ TEST_F(MsgTest, AnotherUserIsRefused) {
   ASSERT_TRUE(probe_.RoundTrip());
   for (const ProbeLine& l : probe_.LinesOfType(mark, "PKT_NEW_DESK"))
     EXPECT_NE(l.words[0], 4u) << "the refused command ran";
-  EXPECT_TRUE(WaitFor([&] { return wm().CountInStderr("refused a control connection from uid 65534") == 1; },
-                      kWaitTimeout, "the refusal in the manager's stderr"))
+  EXPECT_TRUE(WaitFor(
+      [&] { return wm().CountInStderr("refused a control connection from uid 65534") == 1; },
+      kWaitTimeout, "the refusal in the manager's stderr"))
       << wm().Stderr();
   // treskvane-msg itself trusts no socket directory others may enter...
   EXPECT_EQ(Msg({"Nop"}).status, 2);
@@ -419,7 +437,8 @@ TEST_F(MsgTest, BadInputClosesOnlyThatConnection) {
   EXPECT_TRUE(wm().Alive());
   EXPECT_TRUE(probe_.RoundTrip());
   EXPECT_EQ(Msg({"Nop"}).status, 0);
-  EXPECT_TRUE(WaitFor([&] { return ManagerFds() == before; }, kWaitTimeout, "the manager's descriptors back"))
+  EXPECT_TRUE(WaitFor([&] { return ManagerFds() == before; }, kWaitTimeout,
+                      "the manager's descriptors back"))
       << ManagerFds() << " instead of " << before;
 }
 
@@ -432,15 +451,18 @@ TEST_F(MsgTest, SocketFollowsARestartAndGoesAtTheEnd) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
   wm().Signal(SIGUSR1);
-  ASSERT_TRUE(WaitFor([&] {
-    std::string p = SocketPath();
-    return !p.empty() && p != first;
-  }, 20000ms, "a new socket path after the restart"));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        std::string p = SocketPath();
+        return !p.empty() && p != first;
+      },
+      20000ms, "a new socket path after the restart"));
   EXPECT_NE(access(first.c_str(), F_OK), 0) << "the old socket is left: " << first;
   probe_.ForgetAnswers();
   RunResult r;
   ASSERT_TRUE(WaitFor([&] { return (r = Msg({"Desk 0 1"})).status == 0; }, 20000ms,
-                      "treskvane-msg after the restart")) << r.err;
+                      "treskvane-msg after the restart"))
+      << r.err;
 
   std::string second = SocketPath();
   wm().Stop();

@@ -16,9 +16,9 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::vector<std::string> env;  // "NAME=value" added to (or replacing in) the environment
+  std::vector<std::string> env;    // "NAME=value" added to (or replacing in) the environment
   std::vector<std::string> unset;  // names removed from the environment
-  std::string input;  // standard input (closed after it)
+  std::string input;               // standard input (closed after it)
   std::chrono::milliseconds timeout{20000};
 };
 

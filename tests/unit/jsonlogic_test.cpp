@@ -54,8 +54,9 @@ TEST(PacketJson, WindowConfigurationNamesEveryFieldAndSignsPositions) {
 TEST(PacketJson, TextPacketAndBodiesThatAreShortOrUnterminated) {
   int words;
   uint32_t *p = BuildTextPacket(PKT_WINDOW_NAME, 5, 1, 2, 3, "xterm", &words);
-  EXPECT_EQ(PacketJson(p, p + 4, words - 4),
-            "{\"kind\":\"window_name\",\"time\":5,\"window\":1,\"frame\":2,\"id\":3,\"name\":\"xterm\"}");
+  EXPECT_EQ(
+      PacketJson(p, p + 4, words - 4),
+      "{\"kind\":\"window_name\",\"time\":5,\"window\":1,\"frame\":2,\"id\":3,\"name\":\"xterm\"}");
   // A string without its zero byte ends with the body.
   memset(p + 7, 'A', (words - 7) * 4);
   std::string j = PacketJson(p, p + 4, words - 4);
@@ -64,9 +65,11 @@ TEST(PacketJson, TextPacketAndBodiesThatAreShortOrUnterminated) {
 
   uint32_t header[4] = {START_FLAG, PKT_FOCUS_CHANGE, 6, 0};
   uint32_t body[2] = {9, 8};
-  EXPECT_EQ(PacketJson(header, body, 2), "{\"kind\":\"focus_change\",\"time\":0,\"window\":9,\"frame\":8}");
+  EXPECT_EQ(PacketJson(header, body, 2),
+            "{\"kind\":\"focus_change\",\"time\":0,\"window\":9,\"frame\":8}");
   header[1] = 0x3;
-  EXPECT_EQ(PacketJson(header, body, 2), "{\"kind\":\"unknown\",\"type\":3,\"time\":0,\"words\":[9,8]}");
+  EXPECT_EQ(PacketJson(header, body, 2),
+            "{\"kind\":\"unknown\",\"type\":3,\"time\":0,\"words\":[9,8]}");
 }
 
 TEST(KindsToMask, NamesKindsAndTypeNames) {
