@@ -111,12 +111,14 @@ TEST_P(GtkActions, TakeEffect) {
     ASSERT_TRUE(probe_.Run("!window " + Hex(w) + " Iconify"));
   }
   Ask();
-  if (*c.state)
+  if (*c.state) {
     EXPECT_TRUE(WaitFor(client().Dpy(), [&] { return HasState(w, c.state); }, kWaitTimeout,
                         std::string("_NET_WM_STATE_") + c.state));
-  if (*c.report)
+  }
+  if (*c.report) {
     EXPECT_TRUE(WaitFor([&] { return Reported(c.report); }, kWaitTimeout,
                         std::string("GTK reporting ") + c.report));
+  }
   if (action == "fullscreen") {
     EXPECT_EQ(*client().RootGeometry(w), (RootRect{0, 0, 1024, 768, 0}));
   } else if (action == "maximize") {
