@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "lib/packets.h"
+#include "lib/text.h"
 #include "lib/transport.h"
 #include "tests/support/probe.h"
 #include "tests/support/tempdir.h"
@@ -407,8 +409,8 @@ class ChatDirect : public ::testing::Test {
 
   // Starts it as the manager would, waits for its window and gives it the
   // keyboard focus.
-  void StartChat(const std::string& program = ChatProgram()) {
-    Run({"1", "1", "none", "0", "8"}, program);
+  void StartChat(const std::string& program = ChatProgram(), std::vector<std::string> env = {}) {
+    Run({"1", "1", "none", "0", "8"}, program, std::move(env));
     ASSERT_TRUE(pipe_->Accept());
     Display* dpy = client_->Dpy();
     ASSERT_TRUE(WaitFor(
@@ -678,6 +680,54 @@ TEST_F(ChatDirect, PasteOfLatin1AndUtf8SelectionsGivesUtf8) {
                       "TreskChat to read the second paste"));
   TypeKey(dpy, XK_Return);
   EXPECT_EQ(pipe_->NextText(), "Echo caf\xC3\xA9 \xC5\xBDlu\xC5\xA5");
+}
+
+// A UTF-8 line is shown with the glyphs the text unit draws in TreskChat's
+// font (through its font set, in a UTF-8 locale).
+TEST_F(ChatDirect, Utf8LineIsShownInItsOwnScript) {
+  StartChat(ChatProgram(), {"LC_ALL=C.UTF-8"});
+  setlocale(LC_ALL, "C.UTF-8");
+  Display* dpy = client_->Dpy();
+  Window owner = client_->Create();
+  XSetSelectionOwner(dpy, XA_PRIMARY, owner, CurrentTime);
+  const std::string text = "\xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD \xCE\xB1\xCE\xB2 \xD0\xB4\xD0\xB0";
+  MiddleClick();
+  Window requestor = None;
+  Atom target = None;
+  ASSERT_NE(ServeSelection(dpy, owner, text, &requestor, &target), None);
+  TextFont* font = OpenTextFont(dpy, "helvetica");
+  if (!font) font = OpenTextFont(dpy, "fixed");
+  ASSERT_NE(font, nullptr);
+  // The expected line: the text unit draws it in green on black.
+  const int w = TextWidth(dpy, font, text.data(), static_cast<int>(text.size()));
+  Pixmap pm = XCreatePixmap(dpy, client_->Root(), static_cast<unsigned>(w), static_cast<unsigned>(TextHeight(font)),
+                            static_cast<unsigned>(DefaultDepth(dpy, DefaultScreen(dpy))));
+  GC gc = XCreateGC(dpy, pm, 0, nullptr);
+  XSetForeground(dpy, gc, 0x00ff00);
+  XSetBackground(dpy, gc, 0x000000);
+  DrawImageText(dpy, pm, gc, font, 0, font->Ascent, text.data(), static_cast<int>(text.size()));
+  XImage* want = XGetImage(dpy, pm, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(TextHeight(font)),
+                           AllPlanes, ZPixmap);
+  ASSERT_NE(want, nullptr);
+  const int top = font_->Baseline(3) - font->Ascent;
+  EXPECT_TRUE(WaitFor(dpy, [&] {
+    auto g = client_->Attributes(win_);
+    if (!g || g->width < 2 + w) return false;
+    // The text starts at x = 2 of the window, the line at its baseline.
+    XImage* got = XGetImage(dpy, win_, 2, top, static_cast<unsigned>(w), static_cast<unsigned>(TextHeight(font)),
+                            AllPlanes, ZPixmap);
+    if (!got) return false;
+    bool same = true;
+    for (int y = 0; y < TextHeight(font) && same; y++)
+      for (int x = 0; x < w && same; x++) same = XGetPixel(got, x, y) == XGetPixel(want, x, y);
+    XDestroyImage(got);
+    return same;
+  }, kWaitTimeout, "the pasted Czech, Greek and Cyrillic line drawn by the text unit"));
+  XDestroyImage(want);
+  XFreeGC(dpy, gc);
+  XFreePixmap(dpy, pm);
+  FreeTextFont(dpy, font);
+  setlocale(LC_ALL, "C");
 }
 
 // Keys of other scripts type UTF-8: two spare key codes made Greek alpha and
