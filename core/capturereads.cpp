@@ -114,6 +114,42 @@ void FillAttributes(const xcb_get_window_attributes_reply_t *a, const xcb_get_ge
 
 }  // namespace
 
+std::vector<RootChildFacts> ReadRootChildren(const Window *windows, unsigned n) {
+  std::vector<RootChildFacts> out(n);
+  xcb_connection_t *c = XGetXCBConnection(dpy);
+  std::vector<xcb_get_window_attributes_cookie_t> attrs(n);
+  std::vector<xcb_get_property_cookie_t> hints(n), states(n);
+  for (unsigned i = 0; i < n; i++) {
+    const xcb_window_t w = static_cast<xcb_window_t>(windows[i]);
+    attrs[i] = xcb_get_window_attributes(c, w);
+    hints[i] = xcb_get_property(c, 0, w, XA_WM_HINTS, XA_WM_HINTS, 0, 9);
+    states[i] = xcb_get_property(c, 0, w, static_cast<xcb_atom_t>(_XA_WM_STATE),
+                                 static_cast<xcb_atom_t>(_XA_WM_STATE), 0, 3);
+  }
+  for (unsigned i = 0; i < n; i++) {
+    xcb_generic_error_t *error = nullptr;
+    xcb_get_window_attributes_reply_t *a = xcb_get_window_attributes_reply(c, attrs[i], &error);
+    free(error);
+    if (a) {
+      out[i].Exists = true;
+      out[i].OverrideRedirect = a->override_redirect != 0;
+      out[i].MapState = a->map_state;
+    }
+    free(a);
+    error = nullptr;
+    xcb_get_property_reply_t *h = xcb_get_property_reply(c, hints[i], &error);
+    free(error);
+    TakeProperty(h, XA_WM_HINTS, &out[i].WmHints);
+    free(h);
+    error = nullptr;
+    xcb_get_property_reply_t *s = xcb_get_property_reply(c, states[i], &error);
+    free(error);
+    TakeProperty(s, _XA_WM_STATE, &out[i].WmState);
+    free(s);
+  }
+  return out;
+}
+
 std::vector<long> CapturedProperty::Longs() const {
   std::vector<long> out;
   if (Format != 32) return out;

@@ -71,6 +71,20 @@ struct CaptureReplies {
 // then collects the replies. Exactly one round trip.
 CaptureReplies ReadForCapture(Window w);
 
+// What the capture of the windows found at start-up looks at first, for
+// each child of the root.
+struct RootChildFacts {
+  bool Exists = false;  // the attributes were answered
+  bool OverrideRedirect = false;
+  int MapState = IsUnmapped;
+  CapturedProperty WmHints;  // WM_HINTS
+  CapturedProperty WmState;  // WM_STATE (up to 3 items)
+};
+
+// The facts of every window of windows (n of them), all read at once: one
+// round trip for all.
+std::vector<RootChildFacts> ReadRootChildren(const Window *windows, unsigned n);
+
 // Decoders: what the Xlib call named would return from the same property.
 // XGetWMHints: a malloc'd record (free with XFree), or null.
 XWMHints *CapturedWmHints(const CapturedProperty &p);

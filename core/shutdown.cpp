@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "commands/functions.h"
 #include "core/colormaps.h"
@@ -127,6 +128,18 @@ void HandlePendingSignals() {
   }
 }
 
+// Waits until every module process has ended (their windows must not be
+// captured by the next manager), at most a second.
+static void WaitForModules(std::vector<pid_t> pids) {
+  for (int waited_ms = 0; !pids.empty() && waited_ms < 1000; waited_ms += 5) {
+    std::vector<pid_t> left;
+    for (pid_t pid : pids)
+      if (waitpid(pid, nullptr, WNOHANG) == 0) left.push_back(pid);
+    pids.swap(left);
+    if (!pids.empty()) usleep(5000);
+  }
+}
+
 static void ReapChildren() {
   while (waitpid(-1, nullptr, WNOHANG) > 0) {
   }
@@ -178,6 +191,8 @@ void Done(int restart, const char *command) {
   char exit_name[] = "ExitFunction";
   if (FindPopup(exit_name) != nullptr)
     ExecuteFunction("Function ExitFunction", nullptr, &Event, C_ROOT, MODULE_USER);
+  // Closing their pipes ends the modules; a restart waits for them below.
+  const std::vector<pid_t> modules = ModulePids();
   ClosePipes();
   Reborder();
 
@@ -208,7 +223,7 @@ void Done(int restart, const char *command) {
   // Our own program manages the screen the display string names.
   if (IsOwnProgram(program)) my_argv[n++] = screen_option;
 
-  sleep(1);
+  WaitForModules(modules);
   ReapChildren();
   // Another program gets the signals as they should be; one that arrived
   // meanwhile is taken here (the handlers only set the flags).

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands/functions.h"
+#include "core/capturereads.h"
 #include "core/check.h"
 #include "core/diagnostics.h"
 #include "core/globals.h"
@@ -188,20 +189,34 @@ void StartupStuff() {
   }
 }
 
-bool MappedNotOverride(Window w) {
+namespace {
+
+// The first item of a WM_STATE the batch read, or 0.
+long StateOf(const RootChildFacts &f) {
+  if (!f.WmState.Is32(_XA_WM_STATE) || f.WmState.Items == 0) return 0;
+  return f.WmState.Longs()[0];
+}
+
+// Whether the window was a managed client before (WM_STATE normal or iconic).
+bool HadClientState(const RootChildFacts &f) {
+  const long state = StateOf(f);
+  return state == NormalState || state == IconicState;
+}
+
+// Whether w is to be captured: mapped, or iconic before, and not override
+// redirect. Sets isIconicState from its WM_STATE.
+bool MappedNotOverride(Window w, const RootChildFacts &f) {
   isIconicState = 0;
-  if (w == Scr.FocusParkWindow) return false;
-  XWindowAttributes wa;
-  if (!XGetWindowAttributes(dpy, w, &wa)) return false;
-  std::vector<long> state;
-  if (GetProperty32(w, _XA_WM_STATE, _XA_WM_STATE, 3, false, state) && !state.empty())
-    isIconicState = state[0];
-  if (wa.override_redirect) {
+  if (w == Scr.FocusParkWindow || !f.Exists) return false;
+  isIconicState = StateOf(f);
+  if (f.OverrideRedirect) {
     XSelectInput(dpy, w, FocusChangeMask);
     return false;
   }
-  return wa.map_state != IsUnmapped || isIconicState == IconicState;
+  return f.MapState != IsUnmapped || isIconicState == IconicState;
 }
+
+}  // namespace
 
 void CaptureAllWindows() {
   PPosOverride = 1;
@@ -209,17 +224,19 @@ void CaptureAllWindows() {
   Window *children = nullptr;
   unsigned int nchildren = 0;
   if (!XQueryTree(dpy, Scr.RootWindow, &root, &parent, &children, &nchildren)) return;
+  // Every window's hints, attributes and state in one round trip.
+  const std::vector<RootChildFacts> facts = ReadRootChildren(children, nchildren);
 
   // Icon windows that clients supply are shown by their icons, never framed;
   // but a window naming itself, or naming a window that was a managed client
   // before (WM_STATE), takes nothing from management.
   for (unsigned int i = 0; i < nchildren; i++) {
     if (children[i] == None) continue;
-    XWMHints *wmhints = XGetWMHints(dpy, children[i]);
+    XWMHints *wmhints = CapturedWmHints(facts[i].WmHints);
     if (wmhints) {
       if (wmhints->flags & IconWindowHint) {
         for (unsigned int j = 0; j < nchildren; j++)
-          if (j != i && children[j] == wmhints->icon_window && !HasClientState(children[j]))
+          if (j != i && children[j] == wmhints->icon_window && !HadClientState(facts[j]))
             children[j] = None;
       }
       XFree(wmhints);
@@ -227,7 +244,7 @@ void CaptureAllWindows() {
   }
 
   for (unsigned int i = 0; i < nchildren; i++) {
-    if (children[i] != None && MappedNotOverride(children[i])) {
+    if (children[i] != None && MappedNotOverride(children[i], facts[i])) {
       XUnmapWindow(dpy, children[i]);
       Event.xmaprequest.window = children[i];
       HandleMapRequestKeepRaised(BlackoutWin);

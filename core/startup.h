@@ -10,7 +10,6 @@
 // function; called when the first configuration read finishes.
 void StartupStuff();
 void CaptureAllWindows();
-bool MappedNotOverride(Window w);
 void BlackoutScreen();
 void UnBlackoutScreen();
 void InitVariables();

@@ -317,6 +317,13 @@ void KillModuleByName(const char *name) {
   }
 }
 
+std::vector<pid_t> ModulePids() {
+  std::vector<pid_t> pids;
+  for (int i = 0; i < npipes; i++)
+    if (ValidSlot(i) && slots[i].Pid > 0) pids.push_back(slots[i].Pid);
+  return pids;
+}
+
 void ClosePipes() {
   CloseControlSocket();
   for (int i = 0; i < npipes; i++) KillModule(i);

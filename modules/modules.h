@@ -4,6 +4,10 @@
 // Packets and queues: modules/broadcast.h; the wire format: lib/packets.h.
 #pragma once
 
+#include <sys/types.h>
+
+#include <vector>
+
 #include <X11/Xlib.h>
 #include <sys/select.h>
 #include <sys/types.h>
@@ -72,6 +76,9 @@ void ModuleChildExited(pid_t pid);
 void KillModule(int channel);
 // KillModule for every slot whose name matches pattern (matchWildcards).
 void KillModuleByName(const char *name);
+
+// The processes of the modules running now.
+std::vector<pid_t> ModulePids();
 
 // Closes every slot at shutdown and restart and removes the socket directory.
 void ClosePipes();
