@@ -179,6 +179,12 @@ TEST_F(FocusTest, ShiftAndCapsLockClicksFocusAndReachTheClient) {
     SCOPED_TRACE(c.name);
     ClickAt(in_b);
     ASSERT_TRUE(WaitFocus(b, "B focused again by a plain click"));
+    // The manager holds the pointer from a focus click until it hands the
+    // press on to the client: a click sent before then is taken only then,
+    // with the modifiers as they are at that time.
+    ASSERT_TRUE(WaitForEvent(
+        d, [&](const XEvent& e) { return e.type == ButtonPress && e.xbutton.window == b; }, kWaitTimeout,
+        std::string("the plain click before the ") + c.name + " click reaching B"));
     if (c.caps_lock) TypeKey(d, XK_Caps_Lock);
     MoveTo(in_a);
     if (c.shift) PressKey(d, XK_Shift_L);
