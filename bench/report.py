@@ -391,9 +391,20 @@ for tc in tcases:
 goals_start = len(out)
 TW = "treskvane"
 peers = [x for x in managers if x != TW]
-# The capture batch (core/capturereads.h): every reply but one of it comes
-# without a wait of its own.
-BATCH_REPLIES = 20
+# The capture batch (core/capturereads.h): the attributes, geometry, tree and
+# shape replies and one per property of its table; every reply but one of it
+# comes without a wait of its own.
+def batch_replies():
+    import re
+    try:
+        text = open(os.path.join(here, "..", "core", "capturereads.h")).read()
+    except OSError:
+        return 1
+    enum = text[text.index("enum CaptureProp"):text.index("CP_COUNT")]
+    return 4 + len(re.findall(r"\bCP_[A-Z0-9_]+", enum))
+
+
+BATCH_REPLIES = batch_replies()
 
 
 def round_trips(tc, wm):

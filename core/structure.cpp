@@ -345,13 +345,7 @@ void HandleConfigureRequest() {
     EwmhStackingChanged();
   }
 
-  if (ShapesSupported) {
-    int bounding = 0, clip = 0, xb, yb, xc, yc;
-    unsigned wb, hb, wc, hc;
-    if (XShapeQueryExtents(dpy, t->ClientWindow, &bounding, &xb, &yb, &wb, &hb, &clip, &xc, &yc,
-                           &wc, &hc))
-      t->ShapedClient = bounding;
-  }
+  // Whether the client is shaped is kept up to date by its ShapeNotify events.
 
   if (cre.value_mask & CWBorderWidth) t->ClientBorderWidth = cre.border_width;
   if (t->NetState & NS_FULLSCREEN) {
