@@ -18,6 +18,7 @@
 #include "core/diagnostics.h"
 #include "core/events.h"
 #include "core/globals.h"
+#include "core/shutdown.h"
 #include "core/startup.h"
 #include "lib/iconfile.h"
 #include "lib/picture.h"
@@ -157,6 +158,6 @@ int CheckConfiguration() {
   // X errors the configuration caused arrive now.
   XSync(dpy, False);
   int problems = ProblemsReported();
-  XCloseDisplay(dpy);
+  CloseDisplayAndFonts();
   return problems == 0 ? 0 : 1;
 }

@@ -174,6 +174,15 @@ void Reborder() {
 // display string names, and serves the signals a restart kept pending).
 static bool IsOwnProgram(const char *program) { return strstr(program, "tresk") != nullptr; }
 
+void CloseDisplayAndFonts() {
+  for (FontInfo *f : {&Scr.WindowFont, &Scr.IconFont, &Scr.StdFont}) {
+    FreeTextFont(dpy, f->Font);
+    f->Font = nullptr;
+  }
+  XCloseDisplay(dpy);
+  FreeTextCaches();
+}
+
 void Done(int restart, const char *command) {
   // From here on a stop request waits: it is served before the replacement
   // of the image, or by the new process.
@@ -197,12 +206,7 @@ void Done(int restart, const char *command) {
   Reborder();
 
   if (!restart) {
-    for (FontInfo *f : {&Scr.WindowFont, &Scr.IconFont, &Scr.StdFont}) {
-      FreeTextFont(dpy, f->Font);
-      f->Font = nullptr;
-    }
-    XCloseDisplay(dpy);
-    FreeTextCaches();
+    CloseDisplayAndFonts();
     exit(0);
   }
 

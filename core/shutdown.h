@@ -21,3 +21,7 @@ bool StopOrRestartPending();
 
 // Empties the signal pipe (the flags stay as they are).
 void DrainSignalPipe();
+
+// Frees the fonts of Scr, closes the display and then frees fontconfig's
+// caches, so that nothing of the text unit is left allocated at exit.
+void CloseDisplayAndFonts();
