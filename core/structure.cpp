@@ -510,9 +510,18 @@ void HandleClientMessage() {
 }
 
 void HandleExpose() {
+  ManagedWindow *t = Tmp_win;
+  const Window w = Event.xexpose.window;
+  if (t && (t->Flags & WF_ICONIFIED) && w != None &&
+      (w == t->IconLabelWindow || w == t->IconImageWindow)) {
+    // An icon is painted at its last Expose, as it comes: icons are few, and
+    // their labels change with the names.
+    if (Event.xexpose.count == 0 && t->Desk == Scr.CurrentDesk) DrawIconWindow(t);
+    return;
+  }
   // Painted once the queue is drained (decor/damage.cpp), with every other
   // exposure of the same frame that came meanwhile.
-  NoteDamage(Tmp_win, Event.xexpose.window);
+  NoteDamage(t, w);
 }
 
 void HandleShapeNotify() {
