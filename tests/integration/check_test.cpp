@@ -187,10 +187,7 @@ TEST_F(CheckTest, ACheckDoesNotClaimAnEmptyScreen) {
 TEST_F(CheckTest, PlacesAtStartUpAndInReadWhileModulesGetTheSameErrors) {
   ProbeModule probe("placeprobe");
   std::string inner = File("inner.rc", "ClickTime 100\n\nClickTime x\n");
-  ManagerOptions o;
-  o.config = "Stlye \"*\" NoTitle\n";
-  o.probe = &probe;
-  StartManager(std::move(o));
+  StartManager("Stlye \"*\" NoTitle\n", probe);
   wm().AllowStderr("No such module");
   wm().AllowStderr("ClickTime requires 1 argument");
   EXPECT_EQ(Count(wm().Stderr(), "  at " + wm().ConfigPath() + ":1: Stlye \"*\" NoTitle\n"), 1)

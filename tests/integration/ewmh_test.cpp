@@ -26,10 +26,7 @@ namespace {
 class EwmhTest : public WmTest {
  protected:
   void Start(const std::string& config = "") {
-    ManagerOptions o;
-    o.config = "DeskCount 3\nDeskName 1 Web\n" + config;
-    o.probe = &probe_;
-    StartManager(std::move(o));
+    StartManager("DeskCount 3\nDeskName 1 Web\n" + config, probe_);
   }
 
   Window Mapped(const std::string& name, int x = 100, int y = 100, WindowSpec wspec = {}) {
@@ -79,15 +76,7 @@ class EwmhTest : public WmTest {
 
   // A client message as a pager sends it: to the root, for window w.
   void Send(Window w, const std::string& type, std::vector<long> data) {
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w;
-    ev.xclient.message_type = client().Intern(type);
-    ev.xclient.format = 32;
-    for (size_t i = 0; i < data.size() && i < 5; i++) ev.xclient.data.l[i] = data[i];
-    XSendEvent(client().Dpy(), client().Root(), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-    client().Sync();
+    client().SendRootMessage(w, type, data);
   }
 
   ProbeModule probe_{"probe"};

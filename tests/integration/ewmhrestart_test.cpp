@@ -63,15 +63,7 @@ class EwmhRestartTest : public WmTest, public ::testing::WithParamInterface<Way>
     return v && !v->empty() ? static_cast<long>(static_cast<uint32_t>((*v)[0])) : -1;
   }
   void Send(Window w, const std::string &type, std::vector<long> data) {
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w;
-    ev.xclient.message_type = client().Intern(type);
-    ev.xclient.format = 32;
-    for (size_t i = 0; i < data.size() && i < 5; i++) ev.xclient.data.l[i] = data[i];
-    XSendEvent(client().Dpy(), client().Root(), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-    client().Sync();
+    client().SendRootMessage(w, type, data);
   }
   void Restart() {
     Window old_park = Manager::FindFocusPark(client().Dpy());

@@ -28,10 +28,7 @@ namespace {
 class EwmhTypesTest : public WmTest {
  protected:
   void Start(const std::string& config = "") {
-    ManagerOptions o;
-    o.config = "Style \"*\" ClickToFocus\n" + config;
-    o.probe = &probe_;
-    StartManager(std::move(o));
+    StartManager("Style \"*\" ClickToFocus\n" + config, probe_);
   }
 
   Window Named(const std::string& name, WindowSpec wspec) {

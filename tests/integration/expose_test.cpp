@@ -86,10 +86,7 @@ class ExposeTest : public WmTest {
   Display* D() { return client().Dpy(); }
 
   void Start() {
-    ManagerOptions o;
-    o.config = "Style \"sticky\" Sticky\n";
-    o.probe = &probe_;
-    StartManager(std::move(o));
+    StartManager("Style \"sticky\" Sticky\n", probe_);
   }
 
   Window Mapped(const std::string& name, int x, int y) {

@@ -34,10 +34,7 @@ class GtkTest : public WmTest {
   void SetUp() override {
     WmTest::SetUp();
     dir_ = MakeTempDir("gtk");
-    ManagerOptions o;
-    o.config = "Style \"*\" ClickToFocus\n";
-    o.probe = &probe_;
-    StartManager(std::move(o));
+    StartManager("Style \"*\" ClickToFocus\n", probe_);
   }
 
   // Starts the GTK client for action and waits for its window.

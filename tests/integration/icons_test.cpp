@@ -76,17 +76,6 @@ class IconsTest : public WmTest {
 
   bool Run(const std::string &cmd, Window w) { return probe_.RunOn(w, cmd); }
 
-  bool WaitState(Window w, long state, const std::string &what) {
-    return WaitFor(D(), [&] { return client().WmState(w).value_or(-1) == state; }, kWaitTimeout,
-                   what + ": WM_STATE " + std::to_string(state));
-  }
-
-  // The icon label window named by the second word of WM_STATE.
-  Window LabelOf(Window w) {
-    auto v = client().CardinalProperty(w, "WM_STATE", "WM_STATE");
-    if (!v || v->size() < 2) return None;
-    return static_cast<Window>((*v)[1]);
-  }
 
   // The PKT_ICONIFY about client w logged at or after mark.
   std::optional<IconPacket> WaitIconify(size_t mark, Window w) {

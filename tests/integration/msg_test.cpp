@@ -30,10 +30,7 @@ constexpr uint32_t kNobody = 65534;
 class MsgTest : public WmTest {
  protected:
   void Start(const std::string& config = "Style \"*\" RandomPlacement\n") {
-    ManagerOptions o;
-    o.config = config;
-    o.probe = &probe_;
-    StartManager(std::move(o));
+    StartManager(config, probe_);
   }
 
   // treskvane-msg ARGS with DISPLAY set to the test's server.

@@ -157,10 +157,7 @@ class SystemBindingTest : public WmTest, public ::testing::WithParamInterface<Bi
     WmTest::SetUp();
     std::string text = ReadFile(kSystemFile);
     functions_ = FunctionsOf(CommandLines(text));
-    ManagerOptions o;
-    o.config = text;
-    o.probe = &probe_;
-    StartManager(std::move(o));
+    StartManager(text, probe_);
     RequireXTest(D());
     // Input and queries go on while the manager grabs the server (an outline).
     XTestGrabControl(D(), True);

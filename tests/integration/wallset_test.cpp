@@ -27,93 +27,26 @@
 #include "tests/support/shell.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xserver.h"
+#include "tests/support/run.h"
 
 namespace {
 
 constexpr int kRunTimeoutMs = 20000;
 constexpr Pixmap kNoPixmap = None;
 
-struct RunResult {
-  int status = -1;  // exit status, or -1 when it did not exit normally
-  std::string out;
-  std::string err;
-};
-
 // Runs TRESK_BIN_DIR/wallset with args, DISPLAY=display (unset when display is
 // empty) and the NAME=VALUE entries of env, collecting its output. Waits at
 // most kRunTimeoutMs.
 RunResult RunWallset(const std::vector<std::string>& args, const std::string& display,
                      const std::vector<std::string>& env = {}) {
-  RunResult result;
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) {
-    ADD_FAILURE() << "pipe: " << strerror(errno);
-    return result;
-  }
-  std::string prog = TRESK_BIN_DIR "/wallset";
-  pid_t pid = fork();
-  if (pid < 0) {
-    ADD_FAILURE() << "fork: " << strerror(errno);
-    return result;
-  }
-  if (pid == 0) {
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    close_range(3, ~0U, 0);
-    if (display.empty())
-      unsetenv("DISPLAY");
-    else
-      setenv("DISPLAY", display.c_str(), 1);
-    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> argv{prog.data()};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(prog.c_str(), argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  std::string* sinks[2] = {&result.out, &result.err};
-  int open_fds = 2;
-  bool timed_out = false;
-  while (open_fds > 0) {
-    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    deadline - std::chrono::steady_clock::now())
-                                    .count());
-    if (left <= 0) {
-      timed_out = true;
-      break;
-    }
-    int r = poll(fds, 2, left);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) break;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      char buf[4096];
-      ssize_t got = read(fds[i].fd, buf, sizeof buf);
-      if (got > 0) {
-        sinks[i]->append(buf, static_cast<size_t>(got));
-      } else if (got == 0 || errno != EINTR) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_fds;
-      }
-    }
-  }
-  for (pollfd& p : fds)
-    if (p.fd >= 0) close(p.fd);
-  if (timed_out) {
-    kill(pid, SIGKILL);
-    ADD_FAILURE() << "wallset did not finish within " << kRunTimeoutMs << " ms";
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  return result;
+  RunOptions options;
+  options.env = env;
+  if (display.empty())
+    options.unset.push_back("DISPLAY");
+  else
+    options.env.push_back("DISPLAY=" + display);
+  options.timeout = std::chrono::milliseconds(kRunTimeoutMs);
+  return RunProgram(TRESK_BIN_DIR "/wallset", args, options);
 }
 
 // Counts the X errors of one connection from its construction to Failed().

@@ -292,3 +292,14 @@ int Client::CountPixels(Window w, int x, int y, int width, int height, unsigned 
   XDestroyImage(img);
   return n;
 }
+
+void Client::SendRootMessage(Window w, const std::string& type, const std::vector<long>& data) const {
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = w;
+  ev.xclient.message_type = Intern(type);
+  ev.xclient.format = 32;
+  for (size_t i = 0; i < data.size() && i < 5; i++) ev.xclient.data.l[i] = data[i];
+  XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+  Sync();
+}

@@ -94,6 +94,10 @@ class Client {
   void SetStringProperty(Window w, const std::string& name, const std::string& value) const;
   void SetCardinalProperty(Window w, const std::string& name, const std::vector<long>& values) const;
   void DeleteProperty(Window w, const std::string& name) const;
+  // A client message of type about window w, sent to the root as pagers and
+  // toolkits send their requests to the window manager (format 32, at most
+  // five items), and synced.
+  void SendRootMessage(Window w, const std::string& type, const std::vector<long>& data) const;
 
   // Queries. They return nothing (or None) when the window has gone. (Some
   // names differ from the obvious ones because Xlib defines those as macros:

@@ -69,6 +69,19 @@ class WmTest : public ::testing::Test {
     return w;
   }
 
+  // Waits until WM_STATE of w says state; what names the moment in a failure.
+  bool WaitState(Window w, long state, const std::string& what) {
+    return WaitFor(client().Dpy(), [&] { return client().WmState(w).value_or(-1) == state; },
+                   kWaitTimeout, what + ": WM_STATE " + std::to_string(state));
+  }
+
+  // The icon label window named by the second word of WM_STATE, or None.
+  Window LabelOf(Window w) {
+    auto v = client().CardinalProperty(w, "WM_STATE", "WM_STATE");
+    if (!v || v->size() < 2) return None;
+    return static_cast<Window>((*v)[1]);
+  }
+
   XServer& server() { return *server_; }
   Client& client() { return *client_; }
   Manager& wm() { return *wm_; }
