@@ -7,6 +7,7 @@
 #include "core/screen.h"
 
 using EventHandler = void (*)();
+// The handler of each X event type (null: ignored); filled at start-up.
 extern EventHandler EventHandlerJumpTable[256];
 
 void InitEventHandlerJumpTable();

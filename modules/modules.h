@@ -22,16 +22,16 @@ struct PacketQueueItem;
 // a module start that would need one is refused.
 constexpr int MODULE_FD_LIMIT = 256;
 
-extern int npipes;
+extern int npipes;  // number of module slots (the descriptor table size)
 // One past the highest slot in use (started or connected): the slots from
 // here to npipes are all free, so loops that serve modules stop here.
 extern int module_slots_end;
 extern int *readPipes;    // the module's connection, -1 when none (yet)
 extern int *writePipes;   // the same descriptor; negative for a free slot once connected
 extern int *pipeOn;       // 1 once the module has sent a message, else -1
-extern uint32_t *PipeMask;
+extern uint32_t *PipeMask;  // the packet types the module wants (set_mask)
 extern char **pipeName;   // owned; the name the module was started by
-extern PacketQueueItem **pipeQueue;
+extern PacketQueueItem **pipeQueue;  // packets waiting until the module can take them
 
 // Allocates the slot arrays, marks every slot free, and makes the private
 // socket directory (exported to children as TRESKVANE_PIPE_DIR).
