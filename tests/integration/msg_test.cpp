@@ -234,9 +234,9 @@ TEST_F(MsgTest, WatchPrintsOneJsonLinePerPacket) {
       kWaitTimeout, "the first line of treskvane-msg --watch"));
   Msg({"Desk 0 0"});
 
-  WindowSpec spec;
-  spec.name = "watched";
-  Window w = client().CreateMapped(spec);
+  WindowSpec wspec;
+  wspec.name = "watched";
+  Window w = client().CreateMapped(wspec);
   const std::string id = "\"window\":" + std::to_string(w);
   auto seen = [&](const std::string& kind, const std::string& more) {
     return WaitFor(
