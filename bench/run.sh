@@ -57,6 +57,8 @@ work="$(mktemp -d /tmp/tresk-bench.XXXXXX)"
 raw="$out/raw.tsv"
 [ "$smoke" = 1 ] && raw="$work/raw.tsv"
 : >"$raw"
+# shellcheck source=bench/xvfb.sh
+. "$here/xvfb.sh"
 xvfb_pid=""
 cleanup() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
@@ -110,19 +112,8 @@ run_one() {  # rep case_name args modules wm_index
   local rep="$1" name="$2" args="$3" modules="$4" i="$5"
   local wm="${wm_names[$i]}" cmd="${wm_cmds[$i]}"
   local dir="$work/run"
-  rm -rf "$dir"
-  mkdir -p "$dir/home" "$dir/xdg" "$dir/fifo"
-  chmod 700 "$dir/xdg"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/displayfd" 2>"$dir/xvfb.log" &
-  xvfb_pid=$!
-  local d="" k
-  for k in $(seq 1 200); do
-    d="$(cat "$dir/displayfd" 2>/dev/null)"
-    [ -n "$d" ] && break
-    sleep 0.05
-  done
-  if [ -z "$d" ]; then echo "run.sh: Xvfb did not start" >&2; return 1; fi
-  local display=":$d"
+  if ! start_bench_xvfb "$dir"; then echo "run.sh: Xvfb did not start" >&2; return 1; fi
+  local display="$bench_display"
   local extra=()
   if [ -n "$cmd" ]; then
     local rc="$dir/bench.treskvanerc"
@@ -142,9 +133,7 @@ run_one() {  # rep case_name args modules wm_index
   HOME="$dir/home" XDG_RUNTIME_DIR="$dir/xdg" timeout 600 \
     "$bin/tresk_bench" --display "$display" $args "${extra[@]+"${extra[@]}"}" >"$dir/out.txt" 2>"$dir/err.txt"
   local status=$?
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=""
+  stop_bench_xvfb
   awk -v rep="$rep" -v c="$name" -v wm="$wm" 'BEGIN{OFS="\t"}
     $1 == "RESULT" { print rep, c, wm, "result", $2, $3 }
     $1 == "FAILED" { $1 = ""; print rep, c, wm, "failed", "-", substr($0, 2) }

@@ -24,6 +24,8 @@ for p in treskvane tresk_bench; do
   [ -x "$bin/$p" ] || { echo "text.sh: $bin/$p is missing" >&2; exit 2; }
 done
 work="$(mktemp -d /tmp/tresk-text-bench.XXXXXX)"
+# shellcheck source=bench/xvfb.sh
+. "$here/xvfb.sh"
 xvfb_pid=""
 cleanup() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
@@ -48,26 +50,14 @@ raw="$work/raw.tsv"
 : >"$raw"
 run_one() {  # config case args
   local c="$1" name="$2" args="$3" dir="$work/run"
-  rm -rf "$dir"
-  mkdir -p "$dir/home" "$dir/xdg" "$dir/fifo"
-  chmod 700 "$dir/xdg"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/displayfd" 2>"$dir/xvfb.log" &
-  xvfb_pid=$!
-  local d="" k
-  for k in $(seq 1 200); do
-    d="$(cat "$dir/displayfd" 2>/dev/null)"
-    [ -n "$d" ] && break
-    sleep 0.05
-  done
-  [ -n "$d" ] || { echo "text.sh: Xvfb did not start" >&2; return 1; }
+  start_bench_xvfb "$dir" || { echo "text.sh: Xvfb did not start" >&2; return 1; }
+  local d="${bench_display#:}"
   # shellcheck disable=SC2086
   LC_ALL=C.UTF-8 HOME="$dir/home" XDG_RUNTIME_DIR="$dir/xdg" timeout 600 "$bin/tresk_bench" --display ":$d" $args \
     --wm "$bin/treskvane -d :$d -f $work/$c.treskvanerc" --wm-log "$dir/wm.log" --modules 0 \
     --fifo-dir "$dir/fifo" >"$dir/out.txt" 2>"$dir/err.txt" ||
     echo "text.sh: $name with $c failed: $(grep -h FAILED "$dir/out.txt" | head -1)" >&2
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=""
+  stop_bench_xvfb
   awk -v c="$c" -v n="$name" '$1 == "RESULT" { print n "\t" c "\t" $2 "\t" $3 }
     $1 == "TRAFFIC" && $2 == "map" { for (i = 3; i <= NF; i++) { split($i, kv, "="); print n "\t" c "\t" kv[1] "\t" kv[2] } }' \
     "$dir/out.txt" >>"$raw"

@@ -41,6 +41,18 @@ class MsgTest : public WmTest {
     return RunProgram(kMsg, args, o);
   }
 
+  // Waits until a running --watch prints: its stream is live once a desk
+  // change shows in it (desks are switched until one does).
+  bool WaitWatching(const Background& watch) {
+    int desk = 0;
+    return WaitFor(
+        [&] {
+          Msg({"Desk 0 " + std::to_string(++desk % 2)});
+          return watch.Out().find("\"kind\":\"new_desk\"") != std::string::npos;
+        },
+        kWaitTimeout, "the first line of treskvane-msg --watch");
+  }
+
   std::string SocketPath() {
     return client().StringProperty(client().Root(), "_TRESKVANE_SOCKET").value_or("");
   }
@@ -224,14 +236,7 @@ std::string ParseJsonLines(const std::string& out, const std::string& field) {
 TEST_F(MsgTest, WatchPrintsOneJsonLinePerPacket) {
   Start();
   Background watch(kMsg, {"--watch"}, {"DISPLAY=" + server().Display()});
-  // The stream is live once a desk change shows in it.
-  int desk = 0;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        Msg({"Desk 0 " + std::to_string(++desk % 2)});
-        return watch.Out().find("\"kind\":\"new_desk\"") != std::string::npos;
-      },
-      kWaitTimeout, "the first line of treskvane-msg --watch"));
+  ASSERT_TRUE(WaitWatching(watch));
   Msg({"Desk 0 0"});
 
   WindowSpec wspec;
@@ -277,13 +282,7 @@ TEST_F(MsgTest, WatchPrintsOneJsonLinePerPacket) {
 TEST_F(MsgTest, WatchSelectsKinds) {
   Start();
   Background watch(kMsg, {"--watch", "PKT_NEW_DESK,new_page"}, {"DISPLAY=" + server().Display()});
-  int desk = 0;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        Msg({"Desk 0 " + std::to_string(++desk % 2)});
-        return watch.Out().find("\"kind\":\"new_desk\"") != std::string::npos;
-      },
-      kWaitTimeout, "the first line of treskvane-msg --watch"));
+  ASSERT_TRUE(WaitWatching(watch));
   Msg({"GotoPage 1 1"});
   ASSERT_TRUE(
       WaitFor([&] { return watch.Out().find("\"kind\":\"new_page\",") != std::string::npos; },
