@@ -4,13 +4,16 @@
 # --peer; the repetitions interleave them. Writes bench/RESULTS.md and the
 # map-burst plot (bench/map-burst.png) through bench/report.py.
 #
-# usage: bench/run.sh [--build DIR] [--reps R] [--peer NAME='COMMAND']...
-#                     [--out DIR] [--quick] [--smoke]
+# usage: bench/run.sh [--build DIR] [--reps R] [--peer NAME='COMMAND']... [--peers]
+#                     [--only REGEX] [--out DIR] [--quick] [--smoke]
 #   --build DIR   the build tree with bin/treskvane, bin/tresk_bench, bin/tresk_benchmod
 #                 (default: build-bench, then build, in the source tree)
 #   --reps R      repetitions of every scenario (default 5)
 #   --peer NAME='COMMAND'  another window manager, started as COMMAND with DISPLAY set;
 #                 it must place windows at their requested position by itself
+#   --peers       twm, openbox and icewm, those of them that are installed, with the
+#                 configurations in bench/peers/
+#   --only REGEX  only the cases whose name matches the extended regular expression
 #   --out DIR     where RESULTS.md, the plot and the raw numbers go (default: bench/)
 #   --quick       the named sizes only (no plot sizes), 3 repetitions
 #   --smoke       a few small runs that check the programs still work (no report)
@@ -23,15 +26,22 @@ out="$here"
 quick=0
 smoke=0
 peers=()
+only=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build="$2"; shift 2 ;;
     --reps) reps="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     --peer) peers+=("$2"); shift 2 ;;
+    --peers)
+      command -v twm >/dev/null && peers+=("twm=twm -f $here/peers/twmrc")
+      command -v openbox >/dev/null && peers+=("openbox=openbox --sm-disable")
+      command -v icewm >/dev/null && peers+=("icewm=env ICEWM_PRIVCFG=$here/peers/icewm icewm")
+      shift ;;
+    --only) only="$2"; shift 2 ;;
     --quick) quick=1; reps=3; shift ;;
     --smoke) smoke=1; reps=1; shift ;;
-    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
     *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -106,6 +116,15 @@ else
   cases+=("move-1000|--scenario move --motions 1000|1|all")
   cases+=("fanout-10|--scenario fanout --modules 10 --moves 1000|10|floor+treskvane")
   cases+=("idle-10s|--scenario idle --n 200 --idle 10|1|managers")
+fi
+
+if [ -n "$only" ]; then
+  kept=()
+  for c in "${cases[@]}"; do
+    grep -Eq -- "$only" <<<"${c%%|*}" && kept+=("$c")
+  done
+  cases=("${kept[@]+"${kept[@]}"}")
+  [ "${#cases[@]}" = 0 ] && { echo "run.sh: no case matches $only" >&2; exit 2; }
 fi
 
 run_one() {  # rep case_name args modules wm_index
