@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/styles.h"
+#include "core/ewmhlogic.h"
 #include "lib/safemalloc.h"
 
 void ApplyMwmHints(ManagedWindow *t, const std::vector<long> *property) {
@@ -92,5 +93,6 @@ DecorResult ShapedClientDecor(const ManagedWindow *t) {
 
 int check_allowed_function2(int code, const ManagedWindow *t) {
   if (!t) return 1;
+  if (CommandRefusedByState(code, t->Flags, t->NetState)) return 0;
   return AllowedFunction(code, t->Flags, t->AllowedFunctions);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/decorhints.h"
+#include "core/ewmhlogic.h"
 #include "core/globals.h"
 #include "core/screen.h"
 
@@ -29,8 +30,9 @@ void SelectDecor(ManagedWindow *t, uint32_t style_flags, int border_width, int h
 // capture must get so that a restart changes nothing.
 DecorResult ShapedClientDecor(const ManagedWindow *t);
 
-// 1 when the window command code may act on t, 0 when t's hints refuse it
-// (the command then rings the bell).
+// 1 when the window command code may act on t, 0 when t's hints or its
+// states (CommandRefusedByState: fullscreen) refuse it (the command then
+// rings the bell).
 int check_allowed_function2(int code, const ManagedWindow *t);
 
 // 1 when the menu item is shown available for the window the menu is for
@@ -38,6 +40,10 @@ int check_allowed_function2(int code, const ManagedWindow *t);
 template <class Item>
 int check_allowed_function(const Item *item) {
   if (!item) return 1;
+  const uint32_t functions =
+      Tmp_win ? Tmp_win->AllowedFunctions & ~FunctionsRefusedByState(Tmp_win->Flags,
+                                                                     Tmp_win->NetState)
+              : 0;
   return AllowedMenuItem(item->FuncType, item->Label, Tmp_win != nullptr,
-                         Tmp_win ? Tmp_win->Flags : 0, Tmp_win ? Tmp_win->AllowedFunctions : 0);
+                         Tmp_win ? Tmp_win->Flags : 0, functions);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "commands/arguments.h"
+#include "commands/decorhints.h"
 #include "commands/styles.h"
 #include "commands/tokenizer.h"
 #include "core/diagnostics.h"
@@ -353,8 +354,14 @@ void ChangeStates(ManagedWindow *t, long action, Atom a, Atom b) {
   if (changed == 0) return;
 
   if (changed & NS_STICKY) Run("Stick", t);
-  if (changed & NS_FULLSCREEN) SetFullscreen(t, after & NS_FULLSCREEN);
-  if (changed & NS_MAXIMIZED) SetMaximized(t, after & NS_MAXIMIZED);
+  // A fullscreen window keeps its maximized state as it is (it comes back
+  // when fullscreen is left): one request that leaves fullscreen leaves it
+  // first, one that enters it enters it last.
+  const bool full = after & NS_FULLSCREEN;
+  if ((changed & NS_FULLSCREEN) && !full) SetFullscreen(t, false);
+  if ((changed & NS_MAXIMIZED) && !(t->NetState & NS_FULLSCREEN))
+    SetMaximized(t, after & NS_MAXIMIZED);
+  if ((changed & NS_FULLSCREEN) && full) SetFullscreen(t, true);
   if (changed & NS_ABOVE) SetOnTop(t, after & NS_ABOVE);
   if (changed & NS_BELOW) SetBelow(t, after & NS_BELOW);
   if (changed & NS_SKIP_TASKBAR) t->Flags ^= WF_LIST_SKIP;
@@ -427,6 +434,10 @@ void WmMoveResizeRequest(ManagedWindow *t, const long *l) {
   if (direction == NET_MOVERESIZE_CANCEL) return;  // the loops end on their own release
   if (direction < 0 || direction > NET_MOVERESIZE_MOVE_KEYBOARD) return;
   if (t->Flags & WF_ICONIFIED) return;
+  const bool move = direction == NET_MOVERESIZE_MOVE || direction == NET_MOVERESIZE_MOVE_KEYBOARD;
+  // A fullscreen window is neither dragged nor sized (and no bell rings
+  // for what a client asked).
+  if (CommandRefusedByState(move ? F_MOVE : F_RESIZE_CODE, t->Flags, t->NetState)) return;
   const bool keyboard =
       direction == NET_MOVERESIZE_SIZE_KEYBOARD || direction == NET_MOVERESIZE_MOVE_KEYBOARD;
   XEvent press{};
@@ -445,7 +456,6 @@ void WmMoveResizeRequest(ManagedWindow *t, const long *l) {
   press.xbutton.x = px - t->FrameX;
   press.xbutton.y = py - t->FrameY;
   press.xbutton.button = l[3] >= 1 && l[3] <= 5 ? static_cast<unsigned>(l[3]) : 1;
-  const bool move = direction == NET_MOVERESIZE_MOVE || direction == NET_MOVERESIZE_MOVE_KEYBOARD;
   if (move) {
     ExecuteFunction("Move", t, &press, C_WINDOW, MODULE_USER);
     return;
@@ -651,7 +661,10 @@ void EwmhWindowAdded(ManagedWindow *t) {
   stacking_dirty = true;
 
   // A window that was maximized keeps its frame and its rectangle to return
-  // to; one asking to be maximized now is maximized.
+  // to; one asking to be maximized now is maximized (before it goes
+  // fullscreen, which refuses Maximize).
+  const bool full = t->NetState & NS_FULLSCREEN;
+  t->NetState &= ~NS_FULLSCREEN;
   const uint32_t max = t->NetState & NS_MAXIMIZED;
   if (max) {
     if (t->NetRestore[2] > 0) {
@@ -665,8 +678,7 @@ void EwmhWindowAdded(ManagedWindow *t) {
       SetMaximized(t, max);
     }
   }
-  if (t->NetState & NS_FULLSCREEN) {
-    t->NetState &= ~NS_FULLSCREEN;
+  if (full) {
     SetFullscreen(t, true);
     if (t->NetRestore[6] > 0)
       for (int i = 0; i < 4; i++) t->FullRestore[i] = t->NetRestore[4 + i];
@@ -686,7 +698,7 @@ void EwmhWindowState(ManagedWindow *t) {
   for (int i = 0; i < NS_COUNT; i++)
     if (s & (1u << i)) v[n++] = static_cast<long>(state_atoms[i]);
   Put32(t->ClientWindow, A_WM_STATE, XA_ATOM, v, n);
-  const uint32_t a = AllowedNetActions(t->Flags, t->AllowedFunctions);
+  const uint32_t a = AllowedNetActions(t->Flags, t->AllowedFunctions, t->NetState);
   long av[NA_COUNT];
   n = 0;
   for (int i = 0; i < NA_COUNT; i++)

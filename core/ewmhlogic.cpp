@@ -119,8 +119,33 @@ NetExtents FrameExtents(int border_width, int title_height, int frame_border) {
   return {side, side, side + std::max(0, title_height), side};
 }
 
-uint32_t AllowedNetActions(uint32_t wflags, uint32_t allowed_functions) {
-  auto ok = [&](int code) { return AllowedFunction(code, wflags, allowed_functions) != 0; };
+uint32_t FunctionsRefusedByState(uint32_t wflags, uint32_t net_state) {
+  if (!(net_state & NS_FULLSCREEN)) return 0;
+  const uint32_t move = (wflags & WF_ICONIFIED) ? 0 : MWM_FUNC_MOVE;
+  return move | MWM_FUNC_RESIZE | MWM_FUNC_MAXIMIZE;
+}
+
+bool CommandRefusedByState(int code, uint32_t wflags, uint32_t net_state) {
+  const uint32_t refused = FunctionsRefusedByState(wflags, net_state);
+  switch (code) {
+    case F_MOVE:
+      return refused & MWM_FUNC_MOVE;
+    case F_RESIZE_CODE:
+      return refused & MWM_FUNC_RESIZE;
+    case F_MAXIMIZE:
+      return refused & MWM_FUNC_MAXIMIZE;
+    default:
+      return false;
+  }
+}
+
+uint32_t AllowedNetActions(uint32_t wflags, uint32_t allowed_functions, uint32_t net_state) {
+  // The actions move, resize and maximize are those of the window, not of
+  // its icon: a fullscreen window has none of them, iconified or not.
+  auto hints = [&](int code) { return AllowedFunction(code, wflags, allowed_functions) != 0; };
+  auto ok = [&](int code) {
+    return hints(code) && !CommandRefusedByState(code, wflags & ~WF_ICONIFIED, net_state);
+  };
   uint32_t a = 0;
   if (ok(F_MOVE)) a |= 1u << 0;
   if (ok(F_RESIZE_CODE)) a |= 1u << 1;
@@ -128,7 +153,9 @@ uint32_t AllowedNetActions(uint32_t wflags, uint32_t allowed_functions) {
   // same of the window when shown.
   if (AllowedFunction(F_ICONIFY, wflags & ~WF_ICONIFIED, allowed_functions)) a |= 1u << 2;
   a |= 1u << 3;  // stick
-  if (ok(F_MAXIMIZE)) a |= (1u << 4) | (1u << 5) | (1u << 6);
+  if (ok(F_MAXIMIZE)) a |= (1u << 4) | (1u << 5);
+  // Fullscreen stays allowed while fullscreen: leaving it is the way back.
+  if (hints(F_MAXIMIZE)) a |= 1u << 6;
   a |= 1u << 7;  // change desktop
   if (ok(F_CLOSE)) a |= 1u << 8;
   a |= (1u << 9) | (1u << 10);  // above, below

@@ -91,12 +91,23 @@ struct NetExtents {
 };
 NetExtents FrameExtents(int border_width, int title_height, int frame_border);
 
+// The Motif function bits (MWM_FUNC_MOVE, _RESIZE, _MAXIMIZE) that a
+// window's states forbid whatever its hints say: a fullscreen window keeps
+// its monitor's rectangle, so it is not moved (its icon is), resized or
+// maximized until it leaves fullscreen.
+uint32_t FunctionsRefusedByState(uint32_t wflags, uint32_t net_state);
+
+// Whether the window command code (F_MOVE, F_RESIZE_CODE, F_MAXIMIZE ...)
+// is refused by those states.
+bool CommandRefusedByState(int code, uint32_t wflags, uint32_t net_state);
+
 // Bits of the allowed actions, in the order of NetActionNames.
 constexpr int NA_COUNT = 11;
 extern const char *const NetActionNames[NA_COUNT];
-// The allowed actions of a window with these WF_ flags and Motif function
-// bits (AllowedFunction decides move, resize, minimize, maximize, close).
-uint32_t AllowedNetActions(uint32_t wflags, uint32_t allowed_functions);
+// The allowed actions of a window with these WF_ flags, Motif function bits
+// and NS_ states (AllowedFunction and CommandRefusedByState decide move,
+// resize, minimize, maximize, close).
+uint32_t AllowedNetActions(uint32_t wflags, uint32_t allowed_functions, uint32_t net_state);
 
 // A _NET_MOVERESIZE_WINDOW request: which of x, y, width, height it gives
 // (CWX, CWY, CWWidth, CWHeight bits), its gravity (0: the window's own) and

@@ -423,7 +423,10 @@ static void NormalHintsChanged(ManagedWindow *t) {
   GetWindowSizeHints(t);
   int w = t->FrameWidth, h = t->FrameHeight;
   ConstrainSize(t, &w, &h);
-  if (w != t->FrameWidth || h != t->FrameHeight) SetupFrame(t, t->FrameX, t->FrameY, w, h, false);
+  // A fullscreen window keeps its monitor's size; the new limits count when
+  // it leaves fullscreen.
+  const bool keep = (t->NetState & NS_FULLSCREEN) || (w == t->FrameWidth && h == t->FrameHeight);
+  if (!keep) SetupFrame(t, t->FrameX, t->FrameY, w, h, false);
   BroadcastConfig(PKT_CONFIGURE_WINDOW, t);
 }
 

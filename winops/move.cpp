@@ -9,6 +9,7 @@
 #include <string>
 
 #include "commands/arguments.h"
+#include "commands/clienthints.h"
 #include "commands/functions.h"
 #include "commands/handlers.h"
 #include "core/colormaps.h"
@@ -261,6 +262,10 @@ TRESK_HANDLER(move_window) {
   if (DeferExecution(eventp, &w, &tmp_win, &context, MOVE, ButtonPress)) return;
   if (tmp_win == nullptr) return;
   ManagedWindow *t = tmp_win;
+  if (!check_allowed_function2(F_MOVE, t)) {
+    XBell(dpy, 0);
+    return;
+  }
 
   SetOutlineWidth(t->BorderWidth);
 

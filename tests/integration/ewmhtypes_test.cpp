@@ -12,9 +12,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "tests/support/bell.h"
 #include "tests/support/casename.h"
 #include "tests/support/frame_pieces.h"
 #include "tests/support/input.h"
@@ -154,6 +158,140 @@ TEST_F(EwmhTypesTest, FullscreenCoversTheMonitorAndComesBack) {
     if (client().Viewable(c)) viewable_pieces++;
   EXPECT_GT(viewable_pieces, 3u) << "title and handles shown again";
 }
+
+// What is asked of a fullscreen window that would change its rectangle.
+enum class Ask { kCommand, kWmctrl, kMoveResize, kConfigure };
+
+struct FullscreenCase {
+  const char* name;
+  Ask ask;
+  const char* what;  // the command, wmctrl's arguments, or the direction
+  bool bell;         // a refused command rings; a client's request is dropped quietly
+  // The states afterwards; {"FULLSCREEN"} means nothing changed.
+  std::set<std::string> states;
+};
+
+class EwmhFullscreenTest : public EwmhTypesTest,
+                           public ::testing::WithParamInterface<FullscreenCase> {
+ protected:
+  std::set<std::string> States(Window w) {
+    std::set<std::string> out;
+    if (auto atoms = client().AtomProperty(w, "_NET_WM_STATE"))
+      for (Atom a : *atoms) out.insert(client().AtomName(a).substr(strlen("_NET_WM_STATE_")));
+    return out;
+  }
+  std::set<std::string> Actions(Window w) {
+    std::set<std::string> out;
+    if (auto atoms = client().AtomProperty(w, "_NET_WM_ALLOWED_ACTIONS"))
+      for (Atom a : *atoms) out.insert(client().AtomName(a).substr(strlen("_NET_WM_ACTION_")));
+    return out;
+  }
+  // Every client message and request sent before has been handled: the
+  // manager answers a frame extents request on a window of its own, sent
+  // after them, in the order of its event queue.
+  void Settle() {
+    if (marker_ == None) marker_ = client().Create(Placed(0, 0, 10, 10));
+    client().DeleteProperty(marker_, "_NET_FRAME_EXTENTS");
+    client().SendRootMessage(marker_, "_NET_REQUEST_FRAME_EXTENTS", {});
+    ASSERT_TRUE(WaitFor(client().Dpy(),
+                        [&] { return client().CardinalProperty(marker_, "_NET_FRAME_EXTENTS").has_value(); },
+                        kWaitTimeout, "the manager's answer after the request"));
+  }
+  void Ask(const FullscreenCase& c, Window w) {
+    switch (c.ask) {
+      case Ask::kCommand:
+        ASSERT_TRUE(Run(c.what, w));
+        break;
+      case Ask::kWmctrl: {
+        std::vector<std::string> args{"wmctrl", "-r", "film"};
+        for (const char* p = c.what; *p;) {
+          const char* e = strchr(p, ' ');
+          args.emplace_back(p, e ? e - p : strlen(p));
+          p = e ? e + 1 : p + strlen(p);
+        }
+        ProgramResult r = RunProgram(server().Display(), args);
+        ASSERT_TRUE(r.exited && r.status == 0) << "wmctrl -r film " << c.what;
+        break;
+      }
+      case Ask::kMoveResize:
+        client().SendRootMessage(w, "_NET_WM_MOVERESIZE", {300, 300, atol(c.what), 1, 1});
+        break;
+      case Ask::kConfigure:
+        XMoveResizeWindow(client().Dpy(), w, 50, 60, 320, 240);
+        break;
+    }
+    client().Sync();
+    Settle();
+  }
+
+ private:
+  Window marker_ = None;
+};
+
+// A fullscreen window keeps exactly its monitor's rectangle whatever is
+// asked of it: Move, Resize and Maximize are refused until it leaves
+// fullscreen (a request that leaves fullscreen first is taken), and leaving
+// it gives back the window from before.
+TEST_P(EwmhFullscreenTest, ItKeepsTheMonitorUntilItLeaves) {
+  const FullscreenCase& c = GetParam();
+  Start();
+  Window w = Mapped("film", 100, 100, 300, 200);
+  const RootRect before = *client().RootGeometry(w);
+  const RootRect frame_before = FrameRect(w);
+  Wmctrl("film", "add,fullscreen");
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return HasState(w, "FULLSCREEN"); }, kWaitTimeout,
+                      "_NET_WM_STATE_FULLSCREEN"));
+  const RootRect monitor{0, 0, 1024, 768, 0};
+  ASSERT_EQ(*client().RootGeometry(w), monitor);
+  for (const char* gone : {"MOVE", "RESIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT"})
+    EXPECT_EQ(Actions(w).count(gone), 0u) << gone << " is not allowed while fullscreen";
+  EXPECT_EQ(Actions(w).count("FULLSCREEN"), 1u) << "leaving fullscreen is allowed";
+
+  BellWatch bells(server().Display());
+  Ask(c, w);
+  if (c.bell) EXPECT_TRUE(bells.WaitBell(c.name));
+  EXPECT_EQ(bells.Pending(), 0) << c.name;
+  EXPECT_FALSE(PointerGrabbedByOther(client().Dpy())) << "no drag started";
+  EXPECT_EQ(States(w), c.states) << c.name;
+
+  if (c.states.count("FULLSCREEN")) {
+    EXPECT_EQ(*client().RootGeometry(w), monitor) << c.name;
+    EXPECT_EQ(FrameRect(w), monitor) << c.name;
+    Wmctrl("film", "remove,fullscreen");
+    ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return !HasState(w, "FULLSCREEN"); },
+                        kWaitTimeout, "no _NET_WM_STATE_FULLSCREEN"));
+    EXPECT_EQ(*client().RootGeometry(w), before) << c.name;
+    EXPECT_EQ(FrameRect(w), frame_before) << c.name;
+    EXPECT_EQ(States(w), std::set<std::string>{}) << c.name;
+  } else {
+    // Left fullscreen, then maximized vertically from the window's own place.
+    const RootRect f = FrameRect(w);
+    EXPECT_EQ(f.x, frame_before.x) << c.name;
+    EXPECT_EQ(f.width, frame_before.width) << c.name;
+    EXPECT_EQ(f.y, 0) << c.name;
+    EXPECT_EQ(f.height, 768u) << c.name;
+  }
+  EXPECT_EQ(Actions(w).count("MOVE"), 1u) << "a window that is not fullscreen moves";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EwmhFullscreenTest,
+    ::testing::Values(
+        FullscreenCase{"Maximize", Ask::kCommand, "Maximize", true, {"FULLSCREEN"}},
+        FullscreenCase{"Maximize vertically", Ask::kCommand, "Maximize 0 100", true,
+                       {"FULLSCREEN"}},
+        FullscreenCase{"Resize", Ask::kCommand, "Resize 50 50", true, {"FULLSCREEN"}},
+        FullscreenCase{"Move", Ask::kCommand, "Move 10 10", true, {"FULLSCREEN"}},
+        FullscreenCase{"state maximized", Ask::kWmctrl, "-b add,maximized_vert,maximized_horz",
+                       false, {"FULLSCREEN"}},
+        FullscreenCase{"moveresize window", Ask::kWmctrl, "-e 0,10,20,300,200", false,
+                       {"FULLSCREEN"}},
+        FullscreenCase{"configure request", Ask::kConfigure, "", false, {"FULLSCREEN"}},
+        FullscreenCase{"drag move", Ask::kMoveResize, "8", false, {"FULLSCREEN"}},
+        FullscreenCase{"drag size", Ask::kMoveResize, "4", false, {"FULLSCREEN"}},
+        FullscreenCase{"leave and maximize", Ask::kWmctrl, "-b toggle,fullscreen,maximized_vert",
+                       false, {"MAXIMIZED_VERT"}}),
+    tresk_test::CaseName());
 
 TEST_F(EwmhTypesTest, AFullscreenRequestBeforeMapIsTaken) {
   Start();

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bell.h"
 #include "tests/support/frame_pieces.h"
 #include "tests/support/probe.h"
 #include "tests/support/tempdir.h"
@@ -94,45 +95,6 @@ class BareClient {
   }
 
   pid_t pid_ = -1;
-};
-
-// Counts the bells of the display through XKB bell notifications.
-class BellWatch {
- public:
-  explicit BellWatch(const std::string& display) {
-    int major = XkbMajorVersion, minor = XkbMinorVersion, error = 0, opcode = 0;
-    dpy_ = XkbOpenDisplay(const_cast<char*>(display.c_str()), &event_base_, &error, &major, &minor, &opcode);
-    if (!dpy_) {
-      ADD_FAILURE() << "no XKB connection to " << display;
-      return;
-    }
-    XkbSelectEvents(dpy_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
-    XSync(dpy_, False);
-  }
-  ~BellWatch() {
-    if (dpy_) XCloseDisplay(dpy_);
-  }
-  // Waits for the next bell.
-  bool WaitBell(const std::string& what) {
-    return dpy_ && WaitForEvent(dpy_, [&](const XEvent& e) {
-      return e.type == event_base_ && reinterpret_cast<const XkbAnyEvent&>(e).xkb_type == XkbBellNotify;
-    }, kWaitTimeout, "the bell for " + what);
-  }
-  // Bells so far that no wait took.
-  int Pending() {
-    int n = 0;
-    XSync(dpy_, False);
-    while (XPending(dpy_) > 0) {
-      XEvent e;
-      XNextEvent(dpy_, &e);
-      if (e.type == event_base_ && reinterpret_cast<const XkbAnyEvent&>(e).xkb_type == XkbBellNotify) n++;
-    }
-    return n;
-  }
-
- private:
-  Display* dpy_ = nullptr;
-  int event_base_ = 0;
 };
 
 class WinCmdsTest : public WmTest {

@@ -90,11 +90,55 @@ TEST(NetFrame, ExtentsAndActions) {
 
   const uint32_t every = MWM_FUNC_RESIZE | MWM_FUNC_MOVE | MWM_FUNC_MINIMIZE |
                          MWM_FUNC_MAXIMIZE | MWM_FUNC_CLOSE;
-  EXPECT_EQ(AllowedNetActions(0, every), (1u << NA_COUNT) - 1);
-  const uint32_t fixed = AllowedNetActions(0, every & ~MWM_FUNC_RESIZE);
+  EXPECT_EQ(AllowedNetActions(0, every, 0), (1u << NA_COUNT) - 1);
+  const uint32_t fixed = AllowedNetActions(0, every & ~MWM_FUNC_RESIZE, 0);
   EXPECT_FALSE(fixed & (1u << 1)) << "no resize";
   EXPECT_TRUE(fixed & (1u << 0)) << "move";
 }
+
+// What fullscreen refuses, for the window and for its icon, and what
+// _NET_WM_ALLOWED_ACTIONS then says.
+struct RefusalCase {
+  const char *name;
+  uint32_t flags, state;
+  bool move, resize, maximize;  // the commands refused
+  uint32_t actions_missing;     // of the actions a window with every hint has
+};
+
+class RefusalTable : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusalTable, FullscreenKeepsTheMonitorsRectangle) {
+  const RefusalCase &c = GetParam();
+  EXPECT_EQ(CommandRefusedByState(F_MOVE, c.flags, c.state), c.move);
+  EXPECT_EQ(CommandRefusedByState(F_RESIZE_CODE, c.flags, c.state), c.resize);
+  EXPECT_EQ(CommandRefusedByState(F_MAXIMIZE, c.flags, c.state), c.maximize);
+  for (int code : {F_ICONIFY, F_CLOSE, F_DELETE, F_DESTROY})
+    EXPECT_FALSE(CommandRefusedByState(code, c.flags, c.state)) << code;
+  const uint32_t every = MWM_FUNC_RESIZE | MWM_FUNC_MOVE | MWM_FUNC_MINIMIZE |
+                         MWM_FUNC_MAXIMIZE | MWM_FUNC_CLOSE;
+  EXPECT_EQ(AllowedNetActions(c.flags, every, c.state),
+            ((1u << NA_COUNT) - 1) & ~c.actions_missing);
+  EXPECT_EQ(FunctionsRefusedByState(c.flags, c.state),
+            (c.move ? MWM_FUNC_MOVE : 0u) | (c.resize ? MWM_FUNC_RESIZE : 0u) |
+                (c.maximize ? MWM_FUNC_MAXIMIZE : 0u));
+}
+
+// Actions: move 0, resize 1, maximize horizontally 4 and vertically 5.
+constexpr uint32_t kGeometryActions = (1u << 0) | (1u << 1) | (1u << 4) | (1u << 5);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusalTable,
+    ::testing::Values(
+        RefusalCase{"normal", 0, 0, false, false, false, 0},
+        RefusalCase{"maximized", WF_MAXIMIZED, NS_MAXIMIZED, false, false, false, 0},
+        RefusalCase{"fullscreen", 0, NS_FULLSCREEN, true, true, true, kGeometryActions},
+        RefusalCase{"fullscreen over maximized", WF_MAXIMIZED, NS_FULLSCREEN | NS_MAXIMIZED,
+                    true, true, true, kGeometryActions},
+        RefusalCase{"fullscreen iconified moves its icon", WF_ICONIFIED, NS_FULLSCREEN, false,
+                    true, true, kGeometryActions},
+        RefusalCase{"fullscreen with overridden hints", WF_HINT_OVERRIDE, NS_FULLSCREEN, true,
+                    true, true, kGeometryActions}),
+    tresk_test::CaseName());
 
 TEST(NetMoveResize, DecodesTheFlags) {
   NetMoveResize r = DecodeNetMoveResize((1 << 8) | (1 << 11) | NorthWestGravity, 10, 20, 30, 40);
