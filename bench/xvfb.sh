@@ -19,8 +19,16 @@ start_bench_xvfb() {  # dir
   [ -n "$d" ]
 }
 
+# An X server that does not end within five seconds of SIGTERM (one busy
+# flushing a client that stopped reading has been seen to spin) is killed.
 stop_bench_xvfb() {
+  local k
   kill "$xvfb_pid" 2>/dev/null
+  for k in $(seq 1 100); do
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -KILL "$xvfb_pid" 2>/dev/null
   wait "$xvfb_pid" 2>/dev/null
   xvfb_pid=""
 }
