@@ -16,6 +16,7 @@
 #include "core/colormaps.h"
 #include "core/ewmh.h"
 #include "core/globals.h"
+#include "core/idlememory.h"
 #include "core/input.h"
 #include "core/monitors.h"
 #include "core/shutdown.h"
@@ -89,6 +90,7 @@ int My_XNextEvent(Display *display, XEvent *event) {
 
   // The queue is empty: what was put off until then is written now.
   EwmhFlush();
+  ReleaseIdleMemory(display);
 
   fd_set in_fdset, out_fdset;
   FD_ZERO(&in_fdset);

@@ -3,9 +3,7 @@
 // drawing UTF-8, and the locale. The byte work is lib/utf8logic.cpp's.
 #include "lib/text.h"
 
-#include <X11/Xft/Xft.h>
 #include <X11/Xutil.h>
-#include <fontconfig/fontconfig.h>
 
 #include <clocale>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include <unordered_map>
 
 #include "lib/utf8logic.h"
+#include "lib/xftapi.h"
 
 namespace {
 
@@ -30,32 +29,34 @@ bool IsGenericFamily(const char *family) {
 // asks for, or pattern asks for none in particular: fontconfig always picks
 // some font, and a pattern naming a family that is not installed must count
 // as a font that cannot be had.
-bool MatchHasAskedFamily(FcPattern *pattern, FcPattern *match) {
+bool MatchHasAskedFamily(const XftApi &fc, FcPattern *pattern, FcPattern *match) {
   FcChar8 *asked = nullptr;
-  if (FcPatternGetString(pattern, FC_FAMILY, 0, &asked) != FcResultMatch) return true;
-  for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &asked) == FcResultMatch; i++) {
+  if (fc.PatternGetString(pattern, FC_FAMILY, 0, &asked) != FcResultMatch) return true;
+  for (int i = 0; fc.PatternGetString(pattern, FC_FAMILY, i, &asked) == FcResultMatch; i++) {
     const char *a = reinterpret_cast<const char *>(asked);
     if (IsGenericFamily(a)) return true;
     FcChar8 *got = nullptr;
-    for (int j = 0; FcPatternGetString(match, FC_FAMILY, j, &got) == FcResultMatch; j++)
+    for (int j = 0; fc.PatternGetString(match, FC_FAMILY, j, &got) == FcResultMatch; j++)
       if (strcasecmp(a, reinterpret_cast<const char *>(got)) == 0) return true;
   }
   return false;
 }
 
 XftFont *OpenXftFont(Display *dpy, int screen, const char *pattern_text) {
-  FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>(pattern_text));
+  const XftApi *x = LoadXftApi();
+  if (x == nullptr) return nullptr;
+  FcPattern *pattern = x->NameParse(reinterpret_cast<const FcChar8 *>(pattern_text));
   if (pattern == nullptr) return nullptr;
   FcResult result = FcResultNoMatch;
-  FcPattern *match = XftFontMatch(dpy, screen, pattern, &result);
+  FcPattern *match = x->FontMatch(dpy, screen, pattern, &result);
   XftFont *font = nullptr;
-  if (match && MatchHasAskedFamily(pattern, match)) {
-    font = XftFontOpenPattern(dpy, match);  // owns match when it succeeds
-    if (font == nullptr) FcPatternDestroy(match);
+  if (match && MatchHasAskedFamily(*x, pattern, match)) {
+    font = x->FontOpenPattern(dpy, match);  // owns match when it succeeds
+    if (font == nullptr) x->PatternDestroy(match);
   } else if (match) {
-    FcPatternDestroy(match);
+    x->PatternDestroy(match);
   }
-  FcPatternDestroy(pattern);
+  x->PatternDestroy(pattern);
   return font;
 }
 
@@ -151,22 +152,23 @@ XRenderColor PixelColor(Display *dpy, int screen, unsigned long pixel) {
   return c;
 }
 
-void DrawXft(Display *dpy, Drawable d, const TextFont *font, unsigned long pixel, int x, int y,
+void DrawXft(Display *dpy, Drawable d, const TextFont *font, unsigned long pixel, int px, int py,
              const char *s, int len) {
   // Glyph positions are 16-bit on the wire: characters past 32767 would wrap
   // round and land on the start of the text.
   const int advance = font->Xft->max_advance_width > 0 ? font->Xft->max_advance_width : 1;
-  const int room = 32767 - (x > 0 ? x : 0);
+  const int room = 32767 - (px > 0 ? px : 0);
   if (room <= 0) return;
   len = static_cast<int>(Utf8PrefixChars(s, static_cast<size_t>(len), static_cast<size_t>(room / advance)));
-  XftDraw *draw = XftDrawCreate(dpy, d, DefaultVisual(dpy, font->Screen),
-                                DefaultColormap(dpy, font->Screen));
+  // An Xft font exists only once the functions are loaded.
+  const XftApi &x = *LoadedXftApi();
+  XftDraw *draw = x.DrawCreate(dpy, d, DefaultVisual(dpy, font->Screen), DefaultColormap(dpy, font->Screen));
   if (draw == nullptr) return;
   XftColor color;
   color.pixel = pixel;
   color.color = PixelColor(dpy, font->Screen, pixel);
-  XftDrawStringUtf8(draw, &color, font->Xft, x, y, reinterpret_cast<const FcChar8 *>(s), len);
-  XftDrawDestroy(draw);
+  x.DrawStringUtf8(draw, &color, font->Xft, px, py, reinterpret_cast<const FcChar8 *>(s), len);
+  x.DrawDestroy(draw);
 }
 
 }  // namespace
@@ -206,19 +208,21 @@ TextFont *LoadTextFont(Display *dpy, const char *name) {
 
 void FreeTextFont(Display *dpy, TextFont *font) {
   if (font == nullptr) return;
-  if (font->Xft) XftFontClose(dpy, font->Xft);
+  if (font->Xft) LoadedXftApi()->FontClose(dpy, font->Xft);
   if (font->Set) XFreeFontSet(dpy, font->Set);
   if (font->Core) XFreeFont(dpy, font->Core);
   delete font;
 }
 
-void FreeTextCaches() { FcFini(); }
+void FreeTextCaches() {
+  if (const XftApi *x = LoadedXftApi()) x->Fini();
+}
 
 int TextWidth(Display *dpy, const TextFont *font, const char *s, int len) {
   if (font == nullptr || s == nullptr || len <= 0) return 0;
   if (font->Xft) {
     XGlyphInfo info;
-    XftTextExtentsUtf8(dpy, font->Xft, reinterpret_cast<const FcChar8 *>(s), len, &info);
+    LoadedXftApi()->TextExtentsUtf8(dpy, font->Xft, reinterpret_cast<const FcChar8 *>(s), len, &info);
     return info.xOff;
   }
   if (IsAscii(s, static_cast<size_t>(len))) return XTextWidth(font->Core, s, len);

@@ -9,6 +9,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -104,7 +105,7 @@ void Accept(int i) {
 }  // namespace
 
 void initModules() {
-  npipes = GetFdWidth();
+  npipes = std::min(GetFdWidth(), MODULE_FD_LIMIT);
   readPipes = static_cast<int *>(safemalloc(sizeof(int) * npipes));
   writePipes = static_cast<int *>(safemalloc(sizeof(int) * npipes));
   pipeOn = static_cast<int *>(safemalloc(sizeof(int) * npipes));

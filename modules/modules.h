@@ -22,7 +22,9 @@ struct PacketQueueItem;
 // a module start that would need one is refused.
 constexpr int MODULE_FD_LIMIT = 256;
 
-extern int npipes;  // number of module slots (the descriptor table size)
+// Number of module slots: the descriptor table size, but no more than
+// MODULE_FD_LIMIT, since every slot in use holds a descriptor below it.
+extern int npipes;
 // One past the highest slot in use (started or connected): the slots from
 // here to npipes are all free, so loops that serve modules stop here.
 extern int module_slots_end;

@@ -68,6 +68,8 @@ set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian/stagin
 find_program(TRESK_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TRESK_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Loaded at run time (lib/xftapi.cpp), so dpkg-shlibdeps does not see them.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libxft2, libfontconfig1")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libx11-6, libxext6, libxpm4, libxrandr2, libxinerama1, libxcb1, libx11-xcb1, libxcb-shape0, libxft2, libfontconfig1")
 endif()
