@@ -486,6 +486,7 @@ ManagedWindow *AddWindow(Window w) {
   t->TitleBackPixel = StyleColor(back, Scr.StdTitleColors.Back);
 
   LinkWindowFirst(&Scr.WindowList, t);
+  StackingWindowAdded(t);
 
   t->FrameX = t->Attributes.x + t->ClientBorderWidth - t->FrameBorder;
   t->FrameY = t->Attributes.y + t->ClientBorderWidth - t->FrameBorder;

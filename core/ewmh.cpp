@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <list>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "commands/arguments.h"
@@ -86,13 +89,20 @@ Window check_window = None;
 int desk_count_setting = 4;
 std::vector<std::string> desk_names;
 int announced_desks = 0;
-std::vector<Window> client_list;  // in mapping order
+// The client windows in mapping order; a window that went leaves a None
+// until the next flush writes the list again.
+std::vector<Window> client_list;
+std::unordered_map<Window, size_t> client_index;  // where each is in client_list
+bool client_list_dirty = false;
 // The client windows bottom to top, as the manager's own restacks leave
 // them; a restack it cannot follow (a client's, relative to a sibling) makes
 // the next flush ask the server.
-std::vector<Window> stacking;
+std::list<Window> stacking;
+std::unordered_map<Window, std::list<Window>::iterator> stacking_index;
 bool stacking_known = true;
 bool stacking_dirty = false;
+// The non-sticky windows counted on each desk (for the number of desks).
+std::map<int, int> windows_on_desk;
 
 struct DockStrut {
   Window Client;
@@ -107,9 +117,51 @@ void Put32(Window w, int atom, Atom type, const long *values, int count) {
                   reinterpret_cast<const unsigned char *>(values), count);
 }
 
-void PutWindows(int atom, const std::vector<Window> &list) {
+template <typename List>
+void PutWindows(int atom, const List &list) {
   std::vector<long> v(list.begin(), list.end());
   Put32(Scr.RootWindow, atom, XA_WINDOW, v.data(), static_cast<int>(v.size()));
+}
+
+// client_list without the windows that went.
+void CompactClientList() {
+  size_t k = 0;
+  for (Window w : client_list) {
+    if (w == None) continue;
+    client_index[w] = k;
+    client_list[k++] = w;
+  }
+  client_list.resize(k);
+}
+
+// Puts w at the top (or the bottom) of the stacking list.
+void StackAt(Window w, bool top) {
+  auto at = stacking_index.find(w);
+  if (at == stacking_index.end()) {
+    stacking_index[w] = stacking.insert(top ? stacking.end() : stacking.begin(), w);
+    return;
+  }
+  stacking.splice(top ? stacking.end() : stacking.begin(), stacking, at->second);
+}
+
+void ForgetStacking(Window w) {
+  auto at = stacking_index.find(w);
+  if (at == stacking_index.end()) return;
+  stacking.erase(at->second);
+  stacking_index.erase(at);
+}
+
+// t counts on its desk unless it is sticky; it no longer counts where it was.
+void CountDesk(ManagedWindow *t, bool gone) {
+  if (t->NetDeskCounted) {
+    auto it = windows_on_desk.find(t->NetCountedDesk);
+    if (it != windows_on_desk.end() && --it->second <= 0) windows_on_desk.erase(it);
+    t->NetDeskCounted = false;
+  }
+  if (gone || (t->Flags & WF_STICKY)) return;
+  windows_on_desk[t->Desk]++;
+  t->NetDeskCounted = true;
+  t->NetCountedDesk = t->Desk;
 }
 
 ManagedWindow *RecordOf(Window w) {
@@ -126,10 +178,9 @@ ManagedWindow *ClientRecord(Window w) {
 }
 
 int DeskCountNow() {
-  std::vector<int> desks;
-  for (ManagedWindow *t = Scr.WindowList.Next; t; t = t->Next)
-    if (!(t->Flags & WF_STICKY)) desks.push_back(t->Desk);
-  return NetDesktopCount(desk_count_setting, Scr.CurrentDesk, desks);
+  std::vector<int> highest;
+  if (!windows_on_desk.empty()) highest.push_back(windows_on_desk.rbegin()->first);
+  return NetDesktopCount(desk_count_setting, Scr.CurrentDesk, highest);
 }
 
 void WriteViewport(int count) {
@@ -296,6 +347,7 @@ void SetFullscreen(ManagedWindow *t, bool on) {
     RaiseWindow(t);
   } else {
     t->NetState &= ~NS_FULLSCREEN;
+    StackingLayerChanged(t);
     for (Window w : DecorationWindows(t)) XMapWindow(dpy, w);
     // A zero size makes the layout place every decoration again.
     t->FrameWidth = t->FrameHeight = 0;
@@ -330,6 +382,7 @@ void SetOnTop(ManagedWindow *t, bool on) {
     RaiseWindow(t);
   } else {
     t->Flags &= ~WF_ON_TOP;
+    StackingLayerChanged(t);
   }
 }
 
@@ -341,6 +394,7 @@ void SetBelow(ManagedWindow *t, bool on) {
     LowerWindow(t);
   } else {
     t->NetState &= ~NS_BELOW;
+    StackingLayerChanged(t);
   }
 }
 
@@ -652,12 +706,17 @@ bool EwmhKeepsItsPosition(const ManagedWindow *t) {
 
 void EwmhWindowAdded(ManagedWindow *t) {
   if (!ready) return;
-  client_list.push_back(t->ClientWindow);
-  const long w = static_cast<long>(t->ClientWindow);
-  XChangeProperty(dpy, Scr.RootWindow, atoms[A_CLIENT_LIST], XA_WINDOW, 32, PropModeAppend,
-                  reinterpret_cast<const unsigned char *>(&w), 1);
-  if (std::find(stacking.begin(), stacking.end(), t->ClientWindow) == stacking.end())
-    stacking.push_back(t->ClientWindow);
+  if (!client_index.count(t->ClientWindow)) {
+    client_index[t->ClientWindow] = client_list.size();
+    client_list.push_back(t->ClientWindow);
+    // Appended at once, unless the next flush writes the whole list anyway.
+    if (!client_list_dirty) {
+      const long w = static_cast<long>(t->ClientWindow);
+      XChangeProperty(dpy, Scr.RootWindow, atoms[A_CLIENT_LIST], XA_WINDOW, 32, PropModeAppend,
+                      reinterpret_cast<const unsigned char *>(&w), 1);
+    }
+  }
+  if (!stacking_index.count(t->ClientWindow)) StackAt(t->ClientWindow, true);
   stacking_dirty = true;
 
   // A window that was maximized keeps its frame and its rectangle to return
@@ -683,7 +742,6 @@ void EwmhWindowAdded(ManagedWindow *t) {
     if (t->NetRestore[6] > 0)
       for (int i = 0; i < 4; i++) t->FullRestore[i] = t->NetRestore[4 + i];
   }
-  if ((t->NetState & NS_BELOW) || (t->NetType & NT_DESKTOP)) LowerWindow(t);
   UpdateStrut(t, true);
   EwmhFrameExtents(t);
   EwmhWindowDesk(t);
@@ -709,6 +767,7 @@ void EwmhWindowState(ManagedWindow *t) {
 
 void EwmhWindowDesk(ManagedWindow *t) {
   if (!ready || !t) return;
+  CountDesk(t, false);
   uint32_t value = 0;
   if (NetWmDesktop(t->Desk, (t->Flags & WF_STICKY) != 0, &value)) {
     const long v = value;
@@ -737,14 +796,15 @@ void EwmhWithdrawn(ManagedWindow *t) {
 
 void EwmhWindowGone(ManagedWindow *t) {
   if (!ready || !t) return;
-  auto it = std::find(client_list.begin(), client_list.end(), t->ClientWindow);
-  if (it != client_list.end()) {
-    client_list.erase(it);
-    PutWindows(A_CLIENT_LIST, client_list);
+  CountDesk(t, true);
+  auto it = client_index.find(t->ClientWindow);
+  if (it != client_index.end()) {
+    client_list[it->second] = None;
+    client_index.erase(it);
+    client_list_dirty = true;
   }
-  auto st = std::find(stacking.begin(), stacking.end(), t->ClientWindow);
-  if (st != stacking.end()) {
-    stacking.erase(st);
+  if (stacking_index.count(t->ClientWindow)) {
+    ForgetStacking(t->ClientWindow);
     stacking_dirty = true;
   }
   auto s = std::find_if(struts.begin(), struts.end(),
@@ -762,39 +822,41 @@ void EwmhStackingChanged() {
 }
 
 void EwmhRaised(const std::vector<ManagedWindow *> &top_first) {
-  for (auto it = top_first.rbegin(); it != top_first.rend(); ++it) {
-    const Window w = (*it)->ClientWindow;
-    auto at = std::find(stacking.begin(), stacking.end(), w);
-    if (at != stacking.end()) stacking.erase(at);
-    stacking.push_back(w);
-  }
+  for (auto it = top_first.rbegin(); it != top_first.rend(); ++it)
+    StackAt((*it)->ClientWindow, true);
   stacking_dirty = true;
 }
 
 void EwmhLowered(ManagedWindow *t) {
-  auto at = std::find(stacking.begin(), stacking.end(), t->ClientWindow);
-  if (at != stacking.end()) stacking.erase(at);
-  stacking.insert(stacking.begin(), t->ClientWindow);
+  StackAt(t->ClientWindow, false);
   stacking_dirty = true;
 }
 
 void EwmhFlush() {
-  if (!ready || !stacking_dirty) return;
-  stacking_dirty = false;
-  if (!stacking_known) {
-    stacking_known = true;
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    if (XQueryTree(dpy, Scr.RootWindow, &root, &parent, &children, &n)) {
-      stacking.clear();
-      for (unsigned i = 0; i < n; i++) {
-        ManagedWindow *t = RecordOf(children[i]);
-        if (t && t->FrameWindow == children[i]) stacking.push_back(t->ClientWindow);
-      }
-      if (children) XFree(children);
-    }
+  if (!ready || !(stacking_dirty || client_list_dirty)) return;
+  if (client_list_dirty) {
+    client_list_dirty = false;
+    CompactClientList();
+    PutWindows(A_CLIENT_LIST, client_list);
   }
-  PutWindows(A_CLIENT_LIST_STACKING, stacking);
+  if (stacking_dirty) {
+    stacking_dirty = false;
+    if (!stacking_known) {
+      stacking_known = true;
+      Window root, parent, *children = nullptr;
+      unsigned n = 0;
+      if (XQueryTree(dpy, Scr.RootWindow, &root, &parent, &children, &n)) {
+        stacking.clear();
+        stacking_index.clear();
+        for (unsigned i = 0; i < n; i++) {
+          ManagedWindow *t = RecordOf(children[i]);
+          if (t && t->FrameWindow == children[i]) StackAt(t->ClientWindow, true);
+        }
+        if (children) XFree(children);
+      }
+    }
+    PutWindows(A_CLIENT_LIST_STACKING, stacking);
+  }
   XFlush(dpy);
 }
 

@@ -84,6 +84,7 @@ void Destroy(ManagedWindow *t) {
   if (!t) return;
   ForgetDamage(t);
   EwmhWindowGone(t);
+  StackingWindowGone(t);
   XUnmapWindow(dpy, t->FrameWindow);
   if (Scr.Hilite == t) Scr.Hilite = nullptr;
   Broadcast(PKT_DESTROY_WINDOW, 3, t->ClientWindow, t->FrameWindow, t->Id);

@@ -164,6 +164,11 @@ struct ManagedWindow {
                                   // on the frame: presses of an earlier serial were
                                   // not caught by them (0: never grabbed)
   bool FocusButtonsGrabbed;  // the focus-click grabs of winops/focus.cpp are on the frame
+  uint64_t ListStamp;  // when it was last put at the front of the window list: the list
+                       // runs from the newest stamp to the oldest
+  uint8_t StackLayer;  // the STACK_ layer winops/stacking.cpp files it under (0: none yet)
+  bool NetDeskCounted;  // NetCountedDesk counts in the number of desks announced
+  int NetCountedDesk;   // the desk it was last counted on there (not while sticky)
 };
 
 // One pan frame: an input-only strip along a screen edge.
@@ -246,8 +251,11 @@ inline void UnlinkWindow(ManagedWindow *t) {
   t->Next = t->Prev = nullptr;
 }
 
-// Puts t at the front of the list whose head is head.
+// Puts t at the front of the list whose head is head, stamped newer than
+// every other.
 inline void LinkWindowFirst(ManagedWindow *head, ManagedWindow *t) {
+  static uint64_t stamps = 0;
+  t->ListStamp = ++stamps;
   t->Next = head->Next;
   t->Prev = head;
   if (head->Next) head->Next->Prev = t;

@@ -343,6 +343,7 @@ void HandleConfigureRequest() {
     }
     XConfigureWindow(dpy, t->FrameWindow, mask, &xwc);
     EwmhStackingChanged();
+    RestackedByClient(t, cre.detail);
   }
 
   // Whether the client is shaped is kept up to date by its ShapeNotify events.

@@ -2,7 +2,9 @@
 // on-top windows stay above a raised window, a raised window carries its
 // transients directly above it, Lower makes an on-top window ordinary until
 // the next Raise, RaiseLower toggles, Raise_it finds a window by its record
-// id, and the modules hear of every raise and lower.
+// id, the modules hear of every raise and lower, and the layers (desktop
+// windows, windows kept below, normal, on-top) hold through commands and
+// client restack requests.
 #include <gtest/gtest.h>
 // Xlib after gtest: Xlib's None and Bool macros break gtest's headers.
 #include <X11/Xlib.h>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/casename.h"
 #include "tests/support/frame_pieces.h"
 #include "tests/support/probe.h"
 #include "tests/support/wm_fixture.h"
@@ -32,6 +35,37 @@ class StackingTest : public WmTest {
     Window w = MapFramed(wspec, name);
     names_[w] = name;
     return w;
+  }
+
+  // A window that says of itself, before it is mapped, the atom prop_value
+  // in its property prop (its type or its state).
+  Window MappedWith(const std::string& name, int x, int y, unsigned width, unsigned height,
+                    const std::string& prop, const std::string& prop_value) {
+    Window w = client().Create(WithName(Placed(x, y, width, height), name));
+    const long atom = static_cast<long>(client().Intern(prop_value));
+    client().SetProperty(w, prop, "ATOM", 32, &atom, 1);
+    client().Map(w);
+    EXPECT_TRUE(WaitFramed(client(), w, name));
+    names_[w] = name;
+    return w;
+  }
+
+  Window Named(const std::string& name) {
+    for (const auto& [w, n] : names_)
+      if (n == name) return w;
+    return None;
+  }
+
+  // The named windows from bottom to top as _NET_CLIENT_LIST_STACKING has them.
+  std::vector<std::string> ListedOrder() {
+    std::vector<std::string> out;
+    auto v = client().CardinalProperty(client().Root(), "_NET_CLIENT_LIST_STACKING", "WINDOW");
+    if (!v) return out;
+    for (long w : *v) {
+      auto it = names_.find(static_cast<Window>(w));
+      if (it != names_.end()) out.push_back(it->second);
+    }
+    return out;
   }
 
   // The named windows from bottom to top, as their frames are stacked.
@@ -191,5 +225,90 @@ TEST_F(StackingTest, PanFramesStayAboveEveryRaisedFrame) {
   EXPECT_GT(pans, 0) << "the desktop is larger than the screen, so pan frames are mapped";
   (void)b;
 }
+
+// One change of the stacking order and the order it must leave, bottom to
+// top, over a desktop window, two windows kept below, two normal windows and
+// an on-top one.
+struct LayerCase {
+  const char* name;
+  const char* action;   // a command run on target; "restack": _NET_RESTACK_WINDOW;
+                        // "XRaise", "XLower": the client restacks its own window
+  const char* target;
+  const char* sibling;  // of the restack message, or null for none
+  int detail;           // of the restack message: Above, Below
+  std::vector<std::string> want;
+};
+
+class StackingLayerTest : public StackingTest, public ::testing::WithParamInterface<LayerCase> {};
+
+const std::vector<std::string> kLayersAsMapped = {"desk", "below1", "below2", "a", "b", "ontop"};
+
+TEST_P(StackingLayerTest, LayersHold) {
+  const LayerCase& c = GetParam();
+  Start();
+  MappedWith("desk", 0, 0, 1024, 768, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DESKTOP");
+  MappedWith("below1", 60, 60, 200, 150, "_NET_WM_STATE", "_NET_WM_STATE_BELOW");
+  MappedWith("below2", 80, 80, 200, 150, "_NET_WM_STATE", "_NET_WM_STATE_BELOW");
+  Mapped("a", 100, 100);
+  Mapped("b", 150, 150);
+  Mapped("ontop", 200, 200);
+  ASSERT_TRUE(WaitOrder(kLayersAsMapped, "each new window on top of its layer"));
+
+  const Window target = Named(c.target);
+  ASSERT_NE(target, None) << c.target;
+  const std::string action = c.action;
+  if (action == "restack") {
+    const Window sibling = c.sibling ? Named(c.sibling) : None;
+    client().SendRootMessage(target, "_NET_RESTACK_WINDOW",
+                             {2, static_cast<long>(sibling), c.detail});
+  } else if (action == "XRaise" || action == "XLower") {
+    if (action == "XRaise")
+      XRaiseWindow(client().Dpy(), target);
+    else
+      XLowerWindow(client().Dpy(), target);
+    client().Sync();
+  } else {
+    ASSERT_TRUE(Run(action, target));
+  }
+  ASSERT_TRUE(probe_.RoundTrip());
+  EXPECT_TRUE(WaitOrder(c.want, std::string(c.name) + ": the order the server has"));
+  EXPECT_TRUE(WaitFor(client().Dpy(), [&] { return ListedOrder() == c.want; }, kWaitTimeout,
+                      std::string(c.name) + ": _NET_CLIENT_LIST_STACKING as the server has it"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StackingLayerTest,
+    ::testing::Values(
+        LayerCase{"Lower a normal window", "Lower", "b", nullptr, 0,
+                  {"desk", "below1", "below2", "b", "a", "ontop"}},
+        LayerCase{"Raise a normal window", "Raise", "a", nullptr, 0,
+                  {"desk", "below1", "below2", "b", "a", "ontop"}},
+        LayerCase{"RaiseLower a covered window", "RaiseLower", "a", nullptr, 0,
+                  {"desk", "below1", "below2", "b", "a", "ontop"}},
+        LayerCase{"Lower an on-top window", "Lower", "ontop", nullptr, 0,
+                  {"desk", "below1", "below2", "ontop", "a", "b"}},
+        LayerCase{"Raise a window kept below", "Raise", "below1", nullptr, 0,
+                  {"desk", "below2", "below1", "a", "b", "ontop"}},
+        LayerCase{"Lower a window kept below", "Lower", "below2", nullptr, 0,
+                  {"desk", "below2", "below1", "a", "b", "ontop"}},
+        LayerCase{"Raise the desktop", "Raise", "desk", nullptr, 0, kLayersAsMapped},
+        LayerCase{"Lower the desktop", "Lower", "desk", nullptr, 0, kLayersAsMapped},
+        LayerCase{"Restack a normal window to the bottom", "restack", "b", nullptr, Below,
+                  {"desk", "below1", "below2", "b", "a", "ontop"}},
+        LayerCase{"Restack a normal window below the desktop", "restack", "b", "desk", Below,
+                  {"desk", "below1", "below2", "b", "a", "ontop"}},
+        LayerCase{"Restack a normal window above the on-top one", "restack", "a", "ontop", Above,
+                  {"desk", "below1", "below2", "b", "a", "ontop"}},
+        LayerCase{"Restack a window kept below to the top", "restack", "below1", nullptr, Above,
+                  {"desk", "below2", "below1", "a", "b", "ontop"}},
+        LayerCase{"Restack the on-top window to the bottom", "restack", "ontop", nullptr, Below,
+                  kLayersAsMapped},
+        LayerCase{"The client raises a window kept below", "XRaise", "below1", nullptr, 0,
+                  {"desk", "below2", "below1", "a", "b", "ontop"}},
+        LayerCase{"The client lowers a normal window", "XLower", "b", nullptr, 0,
+                  {"desk", "below1", "below2", "b", "a", "ontop"}},
+        LayerCase{"The client raises the desktop", "XRaise", "desk", nullptr, 0,
+                  kLayersAsMapped}),
+    tresk_test::CaseName());
 
 }  // namespace
