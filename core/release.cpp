@@ -4,6 +4,7 @@
 #include "core/release.h"
 
 #include <cstdlib>
+#include <unordered_set>
 
 #include "core/capture.h"
 #include "core/colormaps.h"
@@ -192,6 +193,27 @@ void UnmapIt(ManagedWindow *t) {
     XUnmapWindow(dpy, t->FrameWindow);
   }
   XSelectInput(dpy, t->ClientWindow, mask);
+}
+
+std::vector<ManagedWindow *> BottomUp(const std::vector<ManagedWindow *> &windows) {
+  std::vector<ManagedWindow *> order;
+  if (windows.empty()) return order;
+  order.reserve(windows.size());
+  std::unordered_set<const ManagedWindow *> left(windows.begin(), windows.end());
+  Window root = None, parent = None, *kids = nullptr;
+  unsigned n = 0;
+  if (XQueryTree(dpy, Scr.RootWindow, &root, &parent, &kids, &n) && kids) {
+    for (unsigned i = 0; i < n; i++) {
+      XPointer data = nullptr;
+      if (XFindContext(dpy, kids[i], TreskContext, &data) != 0) continue;
+      auto *t = reinterpret_cast<ManagedWindow *>(data);
+      if (left.erase(t)) order.push_back(t);
+    }
+  }
+  if (kids) XFree(kids);
+  for (ManagedWindow *t : windows)
+    if (left.count(t)) order.push_back(t);
+  return order;
 }
 
 void send_clientmessage(Window w, Atom a, Time timestamp) {

@@ -7,6 +7,8 @@
 
 #include <X11/Xlib.h>
 
+#include <vector>
+
 #include "core/screen.h"
 
 // Forgets t completely: modules are told, focus and every global reference
@@ -38,6 +40,12 @@ void FreeWindowRecord(ManagedWindow *t);
 // Show or hide t (its frame, or its icon when iconified) for a desk change.
 void MapIt(ManagedWindow *t);
 void UnmapIt(ManagedWindow *t);
+
+// The records of windows in stacking order, bottom first, each at the
+// lowest of its windows among the root's children (its frame, or an icon
+// window); one tree query. Records with none there come last, in the order
+// given.
+std::vector<ManagedWindow *> BottomUp(const std::vector<ManagedWindow *> &windows);
 
 // Sends w a WM_PROTOCOLS client message carrying atom and time.
 void send_clientmessage(Window w, Atom a, Time timestamp);

@@ -160,9 +160,16 @@ void SaveDesktopState() {
 void Reborder() {
   XGrabServer(dpy);
   InstallWindowColormaps(&Scr.WindowList);
-  for (ManagedWindow *t = Scr.WindowList.Next; t != nullptr; t = t->Next) {
+  std::vector<ManagedWindow *> windows;
+  for (ManagedWindow *t = Scr.WindowList.Next; t != nullptr; t = t->Next) windows.push_back(t);
+  const std::vector<ManagedWindow *> order = BottomUp(windows);
+  // Every frame is hidden first, from the bottom up, so that no unmap
+  // uncovers a frame that is still to go; then each client comes back to the
+  // root above the ones before it, which keeps their stacking order, and the
+  // server never recomputes what the frames still on screen would show.
+  for (ManagedWindow *t : order) XUnmapWindow(dpy, t->FrameWindow);
+  for (ManagedWindow *t : order) {
     RestoreWithdrawnLocation(t, true);
-    XUnmapWindow(dpy, t->FrameWindow);
     XDestroyWindow(dpy, t->FrameWindow);
   }
   XUngrabServer(dpy);

@@ -3,7 +3,6 @@
 // it; changing desks hides one desk's windows and shows another's.
 #include "virtual/desks.h"
 
-#include <unordered_set>
 #include <vector>
 
 #include "commands/arguments.h"
@@ -94,22 +93,7 @@ void MoveViewport(int newx, int newy, bool grab) {
 // Hides the windows of hidden in stacking order from the bottom up: each
 // unmap then uncovers only what stays shown, not the frames still to go.
 static void UnmapBottomUp(const std::vector<ManagedWindow *> &hidden) {
-  if (hidden.empty()) return;
-  std::unordered_set<ManagedWindow *> left(hidden.begin(), hidden.end());
-  Window root = None, parent = None, *kids = nullptr;
-  unsigned n = 0;
-  if (XQueryTree(dpy, Scr.RootWindow, &root, &parent, &kids, &n) && kids) {
-    for (unsigned i = 0; i < n; i++) {
-      XPointer data = nullptr;
-      if (XFindContext(dpy, kids[i], TreskContext, &data) != 0) continue;
-      auto *t = reinterpret_cast<ManagedWindow *>(data);
-      if (left.erase(t)) UnmapIt(t);
-    }
-  }
-  if (kids) XFree(kids);
-  // Any not found among the root's children (none, normally), in list order.
-  for (ManagedWindow *t : hidden)
-    if (left.count(t)) UnmapIt(t);
+  for (ManagedWindow *t : BottomUp(hidden)) UnmapIt(t);
 }
 
 void changeDesks(int delta, int desk) {

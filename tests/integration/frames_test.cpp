@@ -98,6 +98,35 @@ class FramesTest : public WmTest {
     return frame;
   }
 
+  // Restarts the manager with SIGUSR1 and waits until the new instance has
+  // framed every one of windows again.
+  void RestartAndWaitFramed(const std::vector<Window> &windows) {
+    wm().Signal(SIGUSR1);
+    // The old instance leaves the current desk on the root for the new one,
+    // which takes it away at its start; frames seen after that are new.
+    ASSERT_TRUE(WaitFor(D(), [&] { return client().CardinalProperty(client().Root(), "WM_DESKTOP").has_value(); },
+                        std::chrono::milliseconds(10000), "the saved desk on the root"));
+    ASSERT_TRUE(WaitFor(D(), [&] { return !client().CardinalProperty(client().Root(), "WM_DESKTOP").has_value(); },
+                        std::chrono::milliseconds(10000), "the new instance reading the saved desk"));
+    ASSERT_TRUE(WaitFor(
+        D(),
+        [&] {
+          for (Window w : windows)
+            if (FrameOf(w) == None || !client().Viewable(w)) return false;
+          return true;
+        },
+        std::chrono::milliseconds(10000), "every window framed again"));
+  }
+
+  // The clients of windows in the stacking order of their frames, bottom first.
+  std::vector<Window> ClientsBottomUp(const std::vector<Window> &windows) {
+    std::vector<Window> order;
+    for (Window top : client().StackingOrder())
+      for (Window w : windows)
+        if (FrameOf(w) == top) order.push_back(w);
+    return order;
+  }
+
   Window WaitFramed(Window w, const std::string &what) {
     Window frame = None;
     WaitFor(
@@ -491,22 +520,27 @@ TEST_F(FramesTest, RestartsKeepEveryWindowInPlace) {
   }
   for (int round = 1; round <= 5; round++) {
     SCOPED_TRACE("restart " + std::to_string(round));
-    wm().Signal(SIGUSR1);
-    // The old instance leaves the current desk on the root for the new one,
-    // which takes it away at its start; frames seen after that are new.
-    ASSERT_TRUE(WaitFor(D(), [&] { return client().CardinalProperty(client().Root(), "WM_DESKTOP").has_value(); },
-                        std::chrono::milliseconds(10000), "the saved desk on the root"));
-    ASSERT_TRUE(WaitFor(D(), [&] { return !client().CardinalProperty(client().Root(), "WM_DESKTOP").has_value(); },
-                        std::chrono::milliseconds(10000), "the new instance reading the saved desk"));
-    ASSERT_TRUE(WaitFor(
-        D(),
-        [&] {
-          for (Window w : windows)
-            if (FrameOf(w) == None || !client().Viewable(w)) return false;
-          return true;
-        },
-        std::chrono::milliseconds(10000), "every window framed again"));
+    ASSERT_NO_FATAL_FAILURE(RestartAndWaitFramed(windows));
     for (Window w : windows) EXPECT_EQ(shown[w], *client().RootGeometry(w)) << "window " << w;
+  }
+}
+
+TEST_F(FramesTest, RestartsKeepTheStackingOrderOfTheWindows) {
+  StartManager(Config());
+  // Overlapping windows, the first raised over the others by its client, so
+  // that the stacking order is neither the order they came in nor its reverse.
+  std::vector<Window> windows;
+  for (int i = 0; i < 4; i++) windows.push_back(client().CreateMapped(At(100 + 40 * i, 100 + 30 * i)));
+  for (Window w : windows) ASSERT_NE(None, WaitFramed(w, "a client"));
+  XRaiseWindow(D(), windows[0]);
+  client().Sync();
+  const std::vector<Window> raised = {windows[1], windows[2], windows[3], windows[0]};
+  ASSERT_TRUE(WaitFor(D(), [&] { return ClientsBottomUp(windows) == raised; }, kWaitTimeout,
+                      "the first window raised over the others"));
+  for (int round = 1; round <= 2; round++) {
+    SCOPED_TRACE("restart " + std::to_string(round));
+    ASSERT_NO_FATAL_FAILURE(RestartAndWaitFramed(windows));
+    EXPECT_EQ(raised, ClientsBottomUp(windows));
   }
 }
 
