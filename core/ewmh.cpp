@@ -25,6 +25,7 @@
 #include "core/globals.h"
 #include "core/monitors.h"
 #include "core/properties.h"
+#include "core/showdesktop.h"
 #include "core/structure.h"
 #include "decor/draw.h"
 #include "decor/frame.h"
@@ -59,6 +60,7 @@ enum AtomIndex {
   A_WM_STRUT,
   A_WM_STRUT_PARTIAL,
   A_FRAME_EXTENTS,
+  A_SHOWING_DESKTOP,
   A_UTF8_STRING,
   A_RESTORE,
   A_COUNT
@@ -73,7 +75,7 @@ const char *const kAtomNames[A_COUNT] = {
     "_NET_REQUEST_FRAME_EXTENTS", "_NET_WM_NAME",          "_NET_WM_DESKTOP",
     "_NET_WM_WINDOW_TYPE",     "_NET_WM_STATE",            "_NET_WM_ALLOWED_ACTIONS",
     "_NET_WM_STRUT",           "_NET_WM_STRUT_PARTIAL",    "_NET_FRAME_EXTENTS",
-    "UTF8_STRING",
+    "_NET_SHOWING_DESKTOP",    "UTF8_STRING",
     // The frame rectangles to go back to from maximized and fullscreen,
     // kept on the client so that a restarted manager finds them.
     "_TRESK_RESTORE",
@@ -442,6 +444,7 @@ void WindowDeskRequest(ManagedWindow *t, long value) {
 }
 
 void ActivateRequest(ManagedWindow *t) {
+  ShowDesktopEndedBy(t);
   if (t->Flags & WF_ICONIFIED) Run("Iconify -1", t);
   Run("Focus", t);
 }
@@ -573,6 +576,7 @@ void EwmhInit() {
   const long none = None;
   Put32(Scr.RootWindow, A_ACTIVE_WINDOW, XA_WINDOW, &none, 1);
   ready = true;
+  EwmhShowingDesktop(false);
   AddMonitorListener(WorkAreaListener);
   EwmhDesktopsChanged();
 }
@@ -596,6 +600,12 @@ void EwmhDesktopsChanged() {
   Put32(Scr.RootWindow, A_DESKTOP_GEOMETRY, XA_CARDINAL, geometry, 2);
   WriteViewport(count);
   WriteWorkArea(count);
+}
+
+void EwmhShowingDesktop(bool on) {
+  if (!ready) return;
+  const long v = on ? 1 : 0;
+  Put32(Scr.RootWindow, A_SHOWING_DESKTOP, XA_CARDINAL, &v, 1);
 }
 
 void EwmhViewportChanged() {
@@ -889,6 +899,10 @@ bool EwmhClientMessage(const XClientMessageEvent &ev) {
   if (type == atoms[A_DESKTOP_VIEWPORT]) {
     const long x = std::clamp<long>(l[0], 0, Scr.VxMax), y = std::clamp<long>(l[1], 0, Scr.VyMax);
     MoveViewport(static_cast<int>(x), static_cast<int>(y), true);
+    return true;
+  }
+  if (type == atoms[A_SHOWING_DESKTOP]) {
+    ShowDesktop(l[0] != 0);
     return true;
   }
   if (type == atoms[A_REQUEST_FRAME_EXTENTS]) {

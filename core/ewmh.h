@@ -23,6 +23,9 @@ void EwmhInit();
 // the viewport and the work area changed (or may have): rewritten.
 void EwmhDesktopsChanged();
 
+// The desktop is shown (on) or not: _NET_SHOWING_DESKTOP.
+void EwmhShowingDesktop(bool on);
+
 // The viewport moved: _NET_DESKTOP_VIEWPORT.
 void EwmhViewportChanged();
 

@@ -162,6 +162,14 @@ uint32_t AllowedNetActions(uint32_t wflags, uint32_t allowed_functions, uint32_t
   return a;
 }
 
+bool ShowDesktopHides(uint32_t net_type, uint32_t wflags, uint32_t allowed_functions, int desk,
+                      int current_desk) {
+  if (net_type & NT_UNFRAMED) return false;
+  if (wflags & WF_ICONIFIED) return false;
+  if (!(wflags & WF_STICKY) && desk != current_desk) return false;
+  return AllowedFunction(F_ICONIFY, wflags, allowed_functions) != 0;
+}
+
 NetMoveResize DecodeNetMoveResize(long flags, long x, long y, long width, long height) {
   NetMoveResize r;
   r.Gravity = static_cast<int>(flags & 0xff);

@@ -109,6 +109,13 @@ extern const char *const NetActionNames[NA_COUNT];
 // resize, minimize, maximize, close).
 uint32_t AllowedNetActions(uint32_t wflags, uint32_t allowed_functions, uint32_t net_state);
 
+// Whether showing the desktop iconifies this window (and whether mapping
+// such a window ends that mode): a framed one (no dock, desktop, splash,
+// notification, menu or tooltip) on the current desk or sticky, shown, that
+// its hints let iconify.
+bool ShowDesktopHides(uint32_t net_type, uint32_t wflags, uint32_t allowed_functions, int desk,
+                      int current_desk);
+
 // A _NET_MOVERESIZE_WINDOW request: which of x, y, width, height it gives
 // (CWX, CWY, CWWidth, CWHeight bits), its gravity (0: the window's own) and
 // the values. Sizes below 1 are dropped from the mask.

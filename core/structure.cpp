@@ -18,6 +18,7 @@
 #include "core/colormaps.h"
 #include "core/ewmh.h"
 #include "core/ewmhlogic.h"
+#include "core/showdesktop.h"
 #include "core/globals.h"
 #include "core/guards.h"
 #include "core/names.h"
@@ -130,6 +131,7 @@ void HandleMapRequestKeepRaised(Window KeepRaised) {
       XMapWindow(dpy, t->FrameWindow);
       t->Flags |= WF_MAP_PENDING;
       SetMapStateProp(t, NormalState);
+      if (captured) ShowDesktopEndedBy(t);
       if (IsClickToFocus(t) && (!Scr.Focus || IsClickToFocus(Scr.Focus)))
         SetFocus(t->ClientWindow, t, true);
     } else {

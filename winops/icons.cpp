@@ -19,6 +19,7 @@
 #include "commands/tokenizer.h"
 #include "core/capture.h"
 #include "core/ewmh.h"
+#include "core/showdesktop.h"
 #include "core/diagnostics.h"
 #include "core/errors.h"
 #include "core/globals.h"
@@ -538,6 +539,7 @@ void Iconify(ManagedWindow *t, int def_x, int def_y) {
 
 void DeIconify(ManagedWindow *t) {
   if (!t) return;
+  ShowDesktopEndedBy(t);
   RaiseWindow(t);
   for (ManagedWindow *w : WithTransients(t)) {
     w->Flags |= WF_MAPPED;

@@ -102,7 +102,8 @@ TEST_F(EwmhTest, ToolsFindTheManagerAndWhatItSupports) {
         "_NET_WM_STATE_STICKY", "_NET_WM_DESKTOP", "_NET_CURRENT_DESKTOP", "_NET_CLOSE_WINDOW",
         "_NET_WORKAREA", "_NET_FRAME_EXTENTS", "_NET_WM_MOVERESIZE"})
     EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want;
-  EXPECT_EQ(std::find(names.begin(), names.end(), "_NET_SHOWING_DESKTOP"), names.end())
+  EXPECT_NE(std::find(names.begin(), names.end(), "_NET_SHOWING_DESKTOP"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "_NET_WM_PING"), names.end())
       << "only what works is listed";
 }
 
@@ -369,5 +370,143 @@ TEST_F(EwmhTest, AHugeStateListAtCaptureIsCutShort) {
   ASSERT_TRUE(WaitFramed(client(), w, "huge"));
   EXPECT_EQ(Desk(w), 0xFFFFFFFFL) << "a state near the front is taken";
 }
+
+// Showing the desktop as a panel's button or `wmctrl -k` does it.
+class ShowDesktopTest : public EwmhTest {
+ protected:
+  void SetUp() override {
+    EwmhTest::SetUp();
+    Start();
+    a_ = Mapped("a", 100, 100);
+    b_ = Mapped("b", 150, 150);
+    icon_ = Mapped("icon", 400, 100);
+    ASSERT_TRUE(Run("Iconify", icon_));
+    ASSERT_TRUE(WaitState(icon_, IconicState, "iconified by the user"));
+    elsewhere_ = Mapped("elsewhere", 500, 300);
+    ASSERT_TRUE(Run("WindowsDesk 1", elsewhere_));
+    dock_ = Dock("panel");
+    ASSERT_TRUE(Run("Raise", b_));
+    ASSERT_TRUE(Run("Focus", b_));
+  }
+
+  Window Dock(const std::string& name) {
+    WindowSpec wspec = Placed(0, 738, 1024, 30);
+    wspec.name = name;
+    Window d = client().Create(wspec);
+    const long type = static_cast<long>(client().Intern("_NET_WM_WINDOW_TYPE_DOCK"));
+    client().SetProperty(d, "_NET_WM_WINDOW_TYPE", "ATOM", 32, &type, 1);
+    client().Map(d);
+    EXPECT_TRUE(WaitFor(client().Dpy(), [&] { return client().Viewable(d); }, kWaitTimeout,
+                        name + " shown"));
+    return d;
+  }
+  bool WaitShowing(long value, const std::string& what) {
+    return WaitFor(client().Dpy(), [&] { return RootCardinal("_NET_SHOWING_DESKTOP") == value; },
+                   kWaitTimeout, what + ": _NET_SHOWING_DESKTOP " + std::to_string(value));
+  }
+  // What wmctrl -m says of the mode: "ON" or "OFF".
+  std::string WmctrlMode() {
+    const std::string out = Tool({"wmctrl", "-m"}).output;
+    const std::string key = "\"showing the desktop\" mode: ";
+    const size_t at = out.find(key);
+    if (at == std::string::npos) return out;
+    return out.substr(at + key.size(), out.find('\n', at) - at - key.size());
+  }
+  bool Shown(Window w) { return client().WmState(w) == NormalState && !HasState(w, "HIDDEN"); }
+  bool Hidden(Window w) { return client().WmState(w) == IconicState && HasState(w, "HIDDEN"); }
+  // Whether frame a is stacked above frame b.
+  bool StackedOver(Window a, Window b) {
+    auto order = client().StackingOrder();
+    auto fa = std::find(order.begin(), order.end(), FrameOf(client(), a));
+    auto fb = std::find(order.begin(), order.end(), FrameOf(client(), b));
+    return fa != order.end() && fb != order.end() && fa > fb;
+  }
+
+  Window a_ = None, b_ = None, icon_ = None, elsewhere_ = None, dock_ = None;
+};
+
+TEST_F(ShowDesktopTest, OnIconifiesTheShownWindowsAndOffBringsBackOnlyThose) {
+  EXPECT_EQ(RootCardinal("_NET_SHOWING_DESKTOP"), 0);
+  EXPECT_EQ(WmctrlMode(), "OFF");
+
+  Tool({"wmctrl", "-k", "on"});
+  ASSERT_TRUE(WaitShowing(1, "wmctrl -k on"));
+  EXPECT_EQ(WmctrlMode(), "ON");
+  EXPECT_TRUE(Hidden(a_));
+  EXPECT_TRUE(Hidden(b_));
+  EXPECT_FALSE(client().Viewable(FrameOf(client(), a_)));
+  EXPECT_TRUE(Hidden(icon_));
+  EXPECT_TRUE(client().Viewable(dock_)) << "the panel stays";
+  EXPECT_TRUE(Shown(elsewhere_)) << "a window of another desk is left alone";
+  EXPECT_NE(client().Focus(), b_) << "the focus is not left on a hidden window";
+
+  Tool({"wmctrl", "-k", "off"});
+  ASSERT_TRUE(WaitShowing(0, "wmctrl -k off"));
+  EXPECT_EQ(WmctrlMode(), "OFF");
+  EXPECT_TRUE(Shown(a_));
+  EXPECT_TRUE(Shown(b_));
+  EXPECT_TRUE(FrameViewable(a_));
+  EXPECT_TRUE(FrameViewable(b_));
+  EXPECT_TRUE(StackedOver(b_, a_)) << "the old stacking order";
+  EXPECT_EQ(client().Focus(), b_) << "the focus back where it was";
+  EXPECT_TRUE(Hidden(icon_)) << "the window the user iconified stays an icon";
+  EXPECT_TRUE(Shown(elsewhere_));
+
+  Tool({"wmctrl", "-k", "off"});
+  ASSERT_TRUE(SettleRequests());
+  EXPECT_TRUE(Hidden(icon_)) << "off when already off changes nothing";
+  EXPECT_TRUE(Shown(a_));
+}
+
+// What ends the mode, and what does not: the windows it iconified then stay
+// icons (a later off brings nothing back).
+struct EndCase {
+  const char* name;
+  enum { kDeIconify, kActivate, kNewWindow, kNewDock } what;
+  bool ends;
+};
+
+class ShowDesktopEndTest : public ShowDesktopTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(ShowDesktopEndTest, ShowingAWindowEndsTheMode) {
+  const EndCase& c = GetParam();
+  Tool({"wmctrl", "-k", "on"});
+  ASSERT_TRUE(WaitShowing(1, "wmctrl -k on"));
+  switch (c.what) {
+    case EndCase::kDeIconify:
+      ASSERT_TRUE(Run("Iconify -1", a_));
+      ASSERT_TRUE(WaitState(a_, NormalState, "a de-iconified"));
+      break;
+    case EndCase::kActivate:
+      Tool({"wmctrl", "-a", "elsewhere"});
+      ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return RootCardinal("_NET_CURRENT_DESKTOP") == 1; },
+                          kWaitTimeout, "the desk of the activated window"));
+      break;
+    case EndCase::kNewWindow:
+      Mapped("new", 300, 300);
+      break;
+    case EndCase::kNewDock:
+      Dock("another panel");
+      break;
+  }
+  ASSERT_TRUE(SettleRequests());
+  ASSERT_TRUE(probe_.RoundTrip());
+  EXPECT_EQ(RootCardinal("_NET_SHOWING_DESKTOP"), c.ends ? 0 : 1) << c.name;
+  EXPECT_EQ(WmctrlMode(), c.ends ? "OFF" : "ON") << c.name;
+  EXPECT_TRUE(Hidden(b_)) << c.name << ": the others stay icons";
+
+  Tool({"wmctrl", "-k", "off"});
+  ASSERT_TRUE(SettleRequests());
+  EXPECT_EQ(RootCardinal("_NET_SHOWING_DESKTOP"), 0);
+  EXPECT_EQ(Shown(b_), !c.ends) << c.name;
+  EXPECT_TRUE(Hidden(icon_)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShowDesktopEndTest,
+                         ::testing::Values(EndCase{"de-iconify", EndCase::kDeIconify, true},
+                                           EndCase{"activate", EndCase::kActivate, true},
+                                           EndCase{"a new window", EndCase::kNewWindow, true},
+                                           EndCase{"a new dock", EndCase::kNewDock, false}),
+                         tresk_test::CaseName());
 
 }  // namespace

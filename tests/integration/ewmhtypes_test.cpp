@@ -186,17 +186,6 @@ class EwmhFullscreenTest : public EwmhTypesTest,
       for (Atom a : *atoms) out.insert(client().AtomName(a).substr(strlen("_NET_WM_ACTION_")));
     return out;
   }
-  // Every client message and request sent before has been handled: the
-  // manager answers a frame extents request on a window of its own, sent
-  // after them, in the order of its event queue.
-  void Settle() {
-    if (marker_ == None) marker_ = client().Create(Placed(0, 0, 10, 10));
-    client().DeleteProperty(marker_, "_NET_FRAME_EXTENTS");
-    client().SendRootMessage(marker_, "_NET_REQUEST_FRAME_EXTENTS", {});
-    ASSERT_TRUE(WaitFor(client().Dpy(),
-                        [&] { return client().CardinalProperty(marker_, "_NET_FRAME_EXTENTS").has_value(); },
-                        kWaitTimeout, "the manager's answer after the request"));
-  }
   void Ask(const FullscreenCase& c, Window w) {
     switch (c.ask) {
       case Ask::kCommand:
@@ -221,11 +210,8 @@ class EwmhFullscreenTest : public EwmhTypesTest,
         break;
     }
     client().Sync();
-    Settle();
+    ASSERT_TRUE(SettleRequests());
   }
-
- private:
-  Window marker_ = None;
 };
 
 // A fullscreen window keeps exactly its monitor's rectangle whatever is

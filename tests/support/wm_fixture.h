@@ -82,6 +82,21 @@ class WmTest : public ::testing::Test {
     return static_cast<Window>((*v)[1]);
   }
 
+  // Every client message and request sent to the manager before (by the
+  // client, or by a tool such as wmctrl that has exited) has been handled:
+  // the manager answers a frame extents request on an unmanaged window of
+  // the client's, sent after them, in the order of its event queue. For
+  // checks that something did not happen.
+  bool SettleRequests() {
+    if (settle_window_ == None) settle_window_ = client().Create(Placed(0, 0, 10, 10));
+    client().DeleteProperty(settle_window_, "_NET_FRAME_EXTENTS");
+    client().SendRootMessage(settle_window_, "_NET_REQUEST_FRAME_EXTENTS", {});
+    return WaitFor(
+        client().Dpy(),
+        [&] { return client().CardinalProperty(settle_window_, "_NET_FRAME_EXTENTS").has_value(); },
+        kWaitTimeout, "the manager's answer to a request sent after the others");
+  }
+
   XServer& server() { return *server_; }
   Client& client() { return *client_; }
   Manager& wm() { return *wm_; }
@@ -89,4 +104,7 @@ class WmTest : public ::testing::Test {
   std::unique_ptr<XServer> server_;
   std::unique_ptr<Client> client_;
   std::unique_ptr<Manager> wm_;
+
+ private:
+  Window settle_window_ = None;
 };

@@ -140,6 +140,41 @@ INSTANTIATE_TEST_SUITE_P(
                     true, true, kGeometryActions}),
     tresk_test::CaseName());
 
+struct ShowDesktopCase {
+  const char *name;
+  uint32_t type, flags, functions;
+  int desk;  // the current desk is 2
+  bool hides;
+};
+
+class ShowDesktopTable : public ::testing::TestWithParam<ShowDesktopCase> {};
+
+TEST_P(ShowDesktopTable, FramedShownWindowsOfTheDeskGo) {
+  const ShowDesktopCase &c = GetParam();
+  EXPECT_EQ(ShowDesktopHides(c.type, c.flags, c.functions, c.desk, 2), c.hides);
+}
+
+constexpr uint32_t kEvery = MWM_FUNC_RESIZE | MWM_FUNC_MOVE | MWM_FUNC_MINIMIZE |
+                            MWM_FUNC_MAXIMIZE | MWM_FUNC_CLOSE;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShowDesktopTable,
+    ::testing::Values(
+        ShowDesktopCase{"normal window", 0, 0, kEvery, 2, true},
+        ShowDesktopCase{"typed normal", NT_NORMAL, 0, kEvery, 2, true},
+        ShowDesktopCase{"dialog", NT_DIALOG, WF_TRANSIENT, kEvery, 2, true},
+        ShowDesktopCase{"utility", NT_UTILITY, 0, kEvery, 2, true},
+        ShowDesktopCase{"dock", NT_DOCK, WF_STICKY, kEvery, 2, false},
+        ShowDesktopCase{"desktop", NT_DESKTOP, WF_STICKY, kEvery, 2, false},
+        ShowDesktopCase{"notification", NT_NOTIFICATION, 0, kEvery, 2, false},
+        ShowDesktopCase{"splash", NT_SPLASH, 0, kEvery, 2, false},
+        ShowDesktopCase{"already iconified", 0, WF_ICONIFIED, kEvery, 2, false},
+        ShowDesktopCase{"on another desk", 0, 0, kEvery, 1, false},
+        ShowDesktopCase{"sticky on another desk", 0, WF_STICKY, kEvery, 1, true},
+        ShowDesktopCase{"hints refuse minimize", 0, 0, kEvery & ~MWM_FUNC_MINIMIZE, 2, false},
+        ShowDesktopCase{"overridden hints", 0, WF_HINT_OVERRIDE, 0, 2, true}),
+    tresk_test::CaseName());
+
 TEST(NetMoveResize, DecodesTheFlags) {
   NetMoveResize r = DecodeNetMoveResize((1 << 8) | (1 << 11) | NorthWestGravity, 10, 20, 30, 40);
   EXPECT_EQ(r.Mask, static_cast<unsigned>(CWX | CWHeight));
