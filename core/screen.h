@@ -164,6 +164,8 @@ struct ManagedWindow {
                                   // on the frame: presses of an earlier serial were
                                   // not caught by them (0: never grabbed)
   bool FocusButtonsGrabbed;  // the focus-click grabs of winops/focus.cpp are on the frame
+  unsigned long FocusSerial;  // serial of the first request of SetFocus's last hand-over
+                              // of the focus to it (0: never)
   uint64_t ListStamp;  // when it was last put at the front of the window list: the list
                        // runs from the newest stamp to the oldest
   uint8_t StackLayer;  // the STACK_ layer winops/stacking.cpp files it under (0: none yet)

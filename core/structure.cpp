@@ -183,7 +183,9 @@ void HandleMapNotify() {
   else
     Broadcast(PKT_MAP, 3, t->ClientWindow, t->FrameWindow, t->Id);
 
-  if (IsClickToFocus(t) && Scr.Focus && IsClickToFocus(Scr.Focus))
+  // A window focused at its map request (after this map) is not focused again.
+  if (IsClickToFocus(t) && Scr.Focus && IsClickToFocus(Scr.Focus) &&
+      !FocusGivenAfter(t, ev.serial))
     SetFocus(t->ClientWindow, t, true);
   if (!(t->Flags & (WF_BORDER | WF_TITLE)) && t->BorderWidth < 2)
     SetBorder(t, false, true, true, t->FrameWindow);
@@ -440,9 +442,11 @@ static void ColormapWindowsChanged(ManagedWindow *t) {
   ReInstallActiveColormap();
 }
 
-// WM_STATE of the focused click-to-focus window: the focus is given again.
+// WM_STATE of the focused click-to-focus window: the focus is given again,
+// unless it was given after the change (the manager's own WM_STATE write
+// when it maps a window and focuses it).
 static bool FocusedClickToFocus(const ManagedWindow *t) {
-  return Scr.Focus == t && IsClickToFocus(t);
+  return Scr.Focus == t && IsClickToFocus(t) && !FocusGivenAfter(t, Event.xproperty.serial);
 }
 static void WmStateChanged(ManagedWindow *t) {
   Scr.Focus = nullptr;

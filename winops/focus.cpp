@@ -216,6 +216,7 @@ void SetFocus(Window w, ManagedWindow *Fw, bool reorder) {
   }
 
   if (Fw && (Fw->Flags & WF_ICONIFIED) && Fw->IconLabelWindow != None) w = Fw->IconLabelWindow;
+  if (Fw) Fw->FocusSerial = NextRequest(dpy);
 
   if (Fw && !(Fw->Flags & WF_LENIENT) && RefusesInput(Fw)) {
     // The client keeps the focus where it is unless nothing on this desk has it.
@@ -226,6 +227,10 @@ void SetFocus(Window w, ManagedWindow *Fw, bool reorder) {
 
   if (Fw && (Fw->Flags & WF_TAKES_FOCUS))
     send_clientmessage(Fw->ClientWindow, _XA_WM_TAKE_FOCUS, lastTimestamp);
+}
+
+bool FocusGivenAfter(const ManagedWindow *t, unsigned long serial) {
+  return t && t->FocusSerial != 0 && serial < t->FocusSerial;
 }
 
 void HandleHardFocus(ManagedWindow *t) {

@@ -15,6 +15,11 @@
 // window list; it is false only around pointer grabs and hint changes.
 void SetFocus(Window w, ManagedWindow *Fw, bool reorder);
 
+// Whether SetFocus last handed the focus to t after the request of that
+// serial was made: what that request caused (a map, a property change) is
+// older than t's focus, so giving the focus again for it changes nothing.
+bool FocusGivenAfter(const ManagedWindow *t, unsigned long serial);
+
 // Moves lastTimestamp up to the X server's time now (the SYNC extension's
 // SERVERTIME counter: one reply and no event; without the extension the
 // PropertyNotify of an empty append to a property of the park window). The
