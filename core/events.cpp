@@ -64,6 +64,7 @@ void InitEventHandlerJumpTable() {
 }
 
 void HandleEvents() {
+  EventLoopStarted = true;
   for (;;) {
     last_event_type = 0;
     if (My_XNextEvent(dpy, &Event)) DispatchEvent();

@@ -20,6 +20,7 @@ unsigned int JunkWidth, JunkHeight, JunkBW, JunkDepth, JunkMask;
 
 int PPosOverride = 0;
 int Restarting = 0;
+bool EventLoopStarted = false;
 long isIconicState = 0;
 int ShapesSupported = 0, ShapeEventBase = 0, ShapeErrorBase = 0;
 pid_t master_pid = 0;

@@ -37,6 +37,7 @@ extern unsigned int JunkWidth, JunkHeight, JunkBW, JunkDepth, JunkMask;
 // Start-up and restart.
 extern int PPosOverride;          // set while the windows that exist at start-up are captured
 extern int Restarting;            // started by a restart: RestartFunction runs, not InitFunction
+extern bool EventLoopStarted;      // the main loop has begun: before it no press waits on a command
 extern long isIconicState;        // WM_STATE of the window being captured at start-up (0 none)
 extern int ShapesSupported, ShapeEventBase, ShapeErrorBase;  // the SHAPE extension, if present
 extern pid_t master_pid;          // the manager's process id, taken at start-up

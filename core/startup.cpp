@@ -26,28 +26,40 @@
 #include "winops/stacking.h"
 
 void InternUsefulAtoms() {
-  _XA_MIT_PRIORITY_COLORS = XInternAtom(dpy, "_MIT_PRIORITY_COLORS", False);
-  _XA_WM_CHANGE_STATE = XInternAtom(dpy, "WM_CHANGE_STATE", False);
-  _XA_WM_STATE = XInternAtom(dpy, "WM_STATE", False);
-  _XA_WM_COLORMAP_WINDOWS = XInternAtom(dpy, "WM_COLORMAP_WINDOWS", False);
-  _XA_WM_PROTOCOLS = XInternAtom(dpy, "WM_PROTOCOLS", False);
-  _XA_WM_TAKE_FOCUS = XInternAtom(dpy, "WM_TAKE_FOCUS", False);
-  _XA_WM_DELETE_WINDOW = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
-  _XA_WM_DESKTOP = XInternAtom(dpy, "WM_DESKTOP", False);
-  _XA_MwmAtom = XInternAtom(dpy, "_MOTIF_WM_HINTS", False);
-  _XA_MOTIF_WM = XInternAtom(dpy, "_MOTIF_WM_INFO", False);
-  _XA_OL_WIN_ATTR = XInternAtom(dpy, "_OL_WIN_ATTR", False);
-  _XA_OL_WT_BASE = XInternAtom(dpy, "_OL_WT_BASE", False);
-  _XA_OL_WT_CMD = XInternAtom(dpy, "_OL_WT_CMD", False);
-  _XA_OL_WT_HELP = XInternAtom(dpy, "_OL_WT_HELP", False);
-  _XA_OL_WT_NOTICE = XInternAtom(dpy, "_OL_WT_NOTICE", False);
-  _XA_OL_WT_OTHER = XInternAtom(dpy, "_OL_WT_OTHER", False);
-  _XA_OL_DECOR_ADD = XInternAtom(dpy, "_OL_DECOR_ADD", False);
-  _XA_OL_DECOR_DEL = XInternAtom(dpy, "_OL_DECOR_DEL", False);
-  _XA_OL_DECOR_CLOSE = XInternAtom(dpy, "_OL_DECOR_CLOSE", False);
-  _XA_OL_DECOR_RESIZE = XInternAtom(dpy, "_OL_DECOR_RESIZE", False);
-  _XA_OL_DECOR_HEADER = XInternAtom(dpy, "_OL_DECOR_HEADER", False);
-  _XA_OL_DECOR_ICON_NAME = XInternAtom(dpy, "_OL_DECOR_ICON_NAME", False);
+  // Asked for together: one round trip for all.
+  struct {
+    const char *Name;
+    Atom *Value;
+  } const table[] = {
+      {"_MIT_PRIORITY_COLORS", &_XA_MIT_PRIORITY_COLORS},
+      {"WM_CHANGE_STATE", &_XA_WM_CHANGE_STATE},
+      {"WM_STATE", &_XA_WM_STATE},
+      {"WM_COLORMAP_WINDOWS", &_XA_WM_COLORMAP_WINDOWS},
+      {"WM_PROTOCOLS", &_XA_WM_PROTOCOLS},
+      {"WM_TAKE_FOCUS", &_XA_WM_TAKE_FOCUS},
+      {"WM_DELETE_WINDOW", &_XA_WM_DELETE_WINDOW},
+      {"WM_DESKTOP", &_XA_WM_DESKTOP},
+      {"_MOTIF_WM_HINTS", &_XA_MwmAtom},
+      {"_MOTIF_WM_INFO", &_XA_MOTIF_WM},
+      {"_OL_WIN_ATTR", &_XA_OL_WIN_ATTR},
+      {"_OL_WT_BASE", &_XA_OL_WT_BASE},
+      {"_OL_WT_CMD", &_XA_OL_WT_CMD},
+      {"_OL_WT_HELP", &_XA_OL_WT_HELP},
+      {"_OL_WT_NOTICE", &_XA_OL_WT_NOTICE},
+      {"_OL_WT_OTHER", &_XA_OL_WT_OTHER},
+      {"_OL_DECOR_ADD", &_XA_OL_DECOR_ADD},
+      {"_OL_DECOR_DEL", &_XA_OL_DECOR_DEL},
+      {"_OL_DECOR_CLOSE", &_XA_OL_DECOR_CLOSE},
+      {"_OL_DECOR_RESIZE", &_XA_OL_DECOR_RESIZE},
+      {"_OL_DECOR_HEADER", &_XA_OL_DECOR_HEADER},
+      {"_OL_DECOR_ICON_NAME", &_XA_OL_DECOR_ICON_NAME},
+  };
+  constexpr int n = sizeof(table) / sizeof(table[0]);
+  char *names[n];
+  Atom values[n];
+  for (int i = 0; i < n; i++) names[i] = const_cast<char *>(table[i].Name);
+  XInternAtoms(dpy, names, n, False, values);
+  for (int i = 0; i < n; i++) *table[i].Value = values[i];
   InternNameAtoms();
 }
 

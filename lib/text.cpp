@@ -72,6 +72,15 @@ XFontSet CoreFontSet(Display *dpy, const char *name) {
   return set;
 }
 
+// The font set of a core font, made on first use.
+XFontSet FontSetOf(Display *dpy, const TextFont *font) {
+  if (!font->SetTried) {
+    font->SetTried = true;
+    font->Set = CoreFontSet(dpy, font->CoreName.c_str());
+  }
+  return font->Set;
+}
+
 }  // namespace
 
 TextFont *OpenTextFont(Display *dpy, const char *name) {
@@ -93,7 +102,7 @@ TextFont *OpenTextFont(Display *dpy, const char *name) {
   font->Screen = screen;
   font->Ascent = core->ascent;
   font->Descent = core->descent;
-  font->Set = CoreFontSet(dpy, name);
+  font->CoreName = name;
   return font;
 }
 
@@ -226,7 +235,7 @@ int TextWidth(Display *dpy, const TextFont *font, const char *s, int len) {
     return info.xOff;
   }
   if (IsAscii(s, static_cast<size_t>(len))) return XTextWidth(font->Core, s, len);
-  if (font->Set) return Xutf8TextEscapement(font->Set, s, len);
+  if (XFontSet set = FontSetOf(dpy, font)) return Xutf8TextEscapement(set, s, len);
   const std::string latin1 = Utf8ToLatin1(s, len);
   return XTextWidth(font->Core, latin1.data(), static_cast<int>(latin1.size()));
 }
@@ -244,8 +253,8 @@ void DrawText(Display *dpy, Drawable d, GC gc, const TextFont *font, int x, int 
   if (IsAscii(s, static_cast<size_t>(len))) {
     XSetFont(dpy, gc, font->Core->fid);
     XDrawString(dpy, d, gc, x, y, s, len);
-  } else if (font->Set) {
-    Xutf8DrawString(dpy, d, font->Set, gc, x, y, s, len);
+  } else if (XFontSet set = FontSetOf(dpy, font)) {
+    Xutf8DrawString(dpy, d, set, gc, x, y, s, len);
     // The font set leaves its own fonts in the GC.
     XSetFont(dpy, gc, font->Core->fid);
   } else {

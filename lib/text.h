@@ -6,12 +6,18 @@
 
 #include <X11/Xlib.h>
 
+#include <string>
+
 typedef struct _XftFont XftFont;
 
 // A loaded font. Exactly one of Core and Xft is set.
 struct TextFont {
   XFontStruct *Core = nullptr;  // a core font: ASCII text is drawn with it
-  XFontSet Set = nullptr;       // the core font as a font set, for other text (may be null)
+  std::string CoreName;         // the name it was loaded by, for its font set
+  // The core font as a font set, for other text (may be null). Made when the
+  // first such text is measured or drawn: it takes dozens of round trips.
+  mutable XFontSet Set = nullptr;
+  mutable bool SetTried = false;
   XftFont *Xft = nullptr;       // a fontconfig font
   int Screen = 0;               // the screen whose visual an Xft font draws with
   int Ascent = 0;               // pixels above the baseline

@@ -489,6 +489,9 @@ Bool ButtonEventBeforeFreshPress(Display *, XEvent *e, XPointer arg) {
 }  // namespace
 
 void WaitForButtonsUp() {
+  // Before the main loop nothing has been pressed for a command (the
+  // configuration is being read): no need to ask the server for every line.
+  if (!EventLoopStarted) return;
   // A fresh press queued means the buttons went up in between and the one
   // held now is the user's next click: it is not waited for, nor replayed.
   for (;;) {
