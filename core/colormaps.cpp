@@ -1,8 +1,9 @@
 // colormaps.cpp: which client colormaps are installed. The chosen window's
 // WM_COLORMAP_WINDOWS colormaps go in from the last to the first, so the
 // most important ends up installed; root pushes hold the default colormap
-// while the manager draws over the screen; ColormapNotify bursts are judged
-// together and lead to one reinstallation at most.
+// while the manager draws over the screen; the ColormapNotify events handled
+// until the queue is drained are judged together and lead to one
+// reinstallation at most.
 #include "core/colormaps.h"
 
 #include <X11/Xutil.h>
@@ -23,12 +24,6 @@ void Install(Colormap cmap) {
   if (cmap == None || cmap == last_cmap) return;
   XInstallColormap(dpy, cmap);
   last_cmap = cmap;
-}
-
-ManagedWindow *RecordOfEventWindow(Window w) {
-  XPointer data = nullptr;
-  if (XFindContext(dpy, w, TreskContext, &data) != 0) return nullptr;
-  return reinterpret_cast<ManagedWindow *>(data);
 }
 
 // Whether the event asks for last_cmap to be put back; a change of t's own
@@ -91,19 +86,30 @@ void FetchWmColormapWindows(ManagedWindow *t) {
   }
 }
 
+namespace {
+// The burst of ColormapNotify events being judged: whether one was handled,
+// and whether the last installed colormap is to be put back at its end.
+bool burst_open = false;
+bool burst_reinstalls = false;
+}  // namespace
+
 void HandleColormapNotify() {
   if (Tmp_win == nullptr) return;
-  bool reinstall = JudgeColormapEvent(Event.xcolormap, Tmp_win);
-
-  XEvent ev;
-  while (XCheckTypedEvent(dpy, ColormapNotify, &ev)) {
-    ManagedWindow *t = RecordOfEventWindow(ev.xcolormap.window);
-    if (t == nullptr) continue;
-    if (JudgeColormapEvent(ev.xcolormap, t)) reinstall = true;
-    if (ev.xcolormap.state == ColormapInstalled && ev.xcolormap.colormap == last_cmap)
-      reinstall = false;
+  const XColormapEvent &ev = Event.xcolormap;
+  if (!burst_open) {
+    burst_open = true;
+    burst_reinstalls = JudgeColormapEvent(ev, Tmp_win);
+    return;
   }
+  if (JudgeColormapEvent(ev, Tmp_win)) burst_reinstalls = true;
+  // Put back by someone else later in the burst: nothing to do.
+  if (ev.state == ColormapInstalled && ev.colormap == last_cmap) burst_reinstalls = false;
+}
 
-  if (reinstall && Scr.LastFocusedClient == None && last_cmap != None)
+void FinishColormapNotifyBurst() {
+  if (!burst_open) return;
+  burst_open = false;
+  if (burst_reinstalls && Scr.LastFocusedClient == None && last_cmap != None)
     XInstallColormap(dpy, last_cmap);
+  burst_reinstalls = false;
 }

@@ -6,9 +6,16 @@
 
 #include "core/screen.h"
 
-// The ColormapNotify handler: one call drains every queued ColormapNotify
-// and reinstalls the last installed colormap at most once.
+// The ColormapNotify handler: judges the event with the others of its burst
+// (the ColormapNotify events handled until the queue is drained); the burst
+// reinstalls the last installed colormap at most once, at
+// FinishColormapNotifyBurst.
 void HandleColormapNotify();
+
+// Ends the burst of ColormapNotify events handled since the last call:
+// reinstalls the last installed colormap when the burst took it away and no
+// client holds the focus. Call when Xlib's event queue is drained.
+void FinishColormapNotifyBurst();
 
 // Makes tmp (null: the root) the colormap window and, unless a root push is
 // open, installs its WM_COLORMAP_WINDOWS colormaps from the last to the first

@@ -71,6 +71,13 @@ void HandleEvents() {
   }
 }
 
+// What waits for the end of a backlog: the colormap burst's outcome and the
+// exposed frames' paint.
+static void QueueDrained() {
+  FinishColormapNotifyBurst();
+  if (HaveDamage()) PaintDamage();
+}
+
 static void ReapChildren() {
   pid_t pid;
   while ((pid = waitpid(-1, nullptr, WNOHANG)) > 0) ModuleChildExited(pid);
@@ -81,7 +88,7 @@ int My_XNextEvent(Display *display, XEvent *event) {
   if (StopOrRestartPending()) HandlePendingSignals();
   if (!XPending(display)) {
     // Nothing queued: the exposures seen so far are painted before waiting.
-    PaintDamage();
+    QueueDrained();
   }
   if (XPending(display)) {
     XNextEvent(display, event);
@@ -155,7 +162,28 @@ void DispatchEvent() {
     EventHandlerJumpTable[Event.type]();
   // Nested loops (move, resize, menus) dispatch too: paint when their queue
   // is drained as well. XQLength only looks at what Xlib holds.
-  if (HaveDamage() && XQLength(dpy) == 0) PaintDamage();
+  if (XQLength(dpy) == 0) QueueDrained();
+}
+
+bool TakeQueuedEventNearHead(Display *display, int limit, bool (*match)(const XEvent &, XPointer),
+                             XPointer arg, XEvent *out) {
+  constexpr int kMaxLimit = 64;
+  XEvent ahead[kMaxLimit];
+  if (limit > kMaxLimit) limit = kMaxLimit;
+  int taken = 0;
+  bool found = false;
+  while (taken < limit && XQLength(display) > 0) {
+    XNextEvent(display, &ahead[taken]);
+    if (match(ahead[taken], arg)) {
+      *out = ahead[taken];
+      found = true;
+      break;
+    }
+    taken++;
+  }
+  // Back in front of the queue, the last taken first.
+  while (taken > 0) XPutBackEvent(display, &ahead[--taken]);
+  return found;
 }
 
 int StashEventTime(XEvent *ev) {

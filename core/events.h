@@ -29,6 +29,13 @@ bool NextInteractiveEvent(long mask, XEvent *ev);
 // Dispatches the global Event.
 void DispatchEvent();
 
+// Takes the first event for which match is true out of the first limit
+// events of Xlib's queue, into *out; the others keep their place and order.
+// Only what Xlib has already read is looked at (nothing is read or waited
+// for), so the cost is bounded by limit however long a backlog is.
+bool TakeQueuedEventNearHead(Display *dpy, int limit, bool (*match)(const XEvent &, XPointer),
+                             XPointer arg, XEvent *out);
+
 // Records the time stamp of event; 1 when it has one.
 int StashEventTime(XEvent *ev);
 

@@ -132,10 +132,26 @@ void HandleButtonPress() {
   ButtonWindow = nullptr;
 }
 
+namespace {
+
+// The crossings of one pointer movement arrive together: a few events per
+// window crossed. Looking further would make a backlog cost its square.
+constexpr int kCrossingLookAhead = 32;
+
+bool IsLeaveOf(const XEvent &ev, XPointer window) {
+  return ev.type == LeaveNotify && ev.xcrossing.window == *reinterpret_cast<Window *>(window);
+}
+
+}  // namespace
+
 void HandleEnterNotify() {
   const XCrossingEvent &ewp = Event.xcrossing;
+  // The pointer has already left again (it only passed over the window):
+  // nothing is focused, installed or scrolled for it.
   XEvent leave;
-  if (XCheckTypedWindowEvent(dpy, ewp.window, LeaveNotify, &leave)) {
+  Window entered = ewp.window;
+  if (TakeQueuedEventNearHead(dpy, kCrossingLookAhead, IsLeaveOf, reinterpret_cast<XPointer>(&entered),
+                              &leave)) {
     StashEventTime(&leave);
     if (leave.xcrossing.mode == NotifyNormal && leave.xcrossing.detail != NotifyInferior) return;
   }

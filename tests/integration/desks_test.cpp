@@ -200,6 +200,29 @@ TEST_F(DesksTest, PushingTheRightEdgeScrollsAndWarps) {
   EXPECT_FALSE(probe_.LinesOfType(mark, "PKT_PAGING_EDGE").empty());
 }
 
+TEST_F(DesksTest, EdgeTouchedAndLeftInOneMovementDoesNotScroll) {
+  Start("EdgeScroll 100 100\n");
+  Window w = Mapped("w", 100, 100);
+  const int x0 = FrameX(w);
+  RequireXTest(client().Dpy());
+  MovePointer(client().Dpy(), 500, 400);
+  ASSERT_TRUE(probe_.RoundTrip());
+  size_t mark = probe_.Mark();
+  // While the manager is busy: the leave is queued behind the enter.
+  ASSERT_TRUE(wm().Pause());
+  MovePointerThrough(client().Dpy(), {{1023, 400}, {500, 400}});
+  wm().Resume();
+  ASSERT_TRUE(probe_.RoundTrip());
+  EXPECT_TRUE(probe_.LinesOfType(mark, "PKT_NEW_PAGE").empty()) << "the view scrolled";
+  EXPECT_TRUE(probe_.LinesOfType(mark, "PKT_PAGING_EDGE").empty());
+  EXPECT_EQ(FrameX(w), x0);
+  EXPECT_EQ(Pointer().first, 500) << "the pointer is where it was left";
+
+  // Resting on the edge still scrolls.
+  MovePointer(client().Dpy(), 1023, 400);
+  EXPECT_GE(probe_.WaitForType(mark, "PKT_NEW_PAGE"), 0);
+}
+
 // With wrap-around edge scrolling every edge of the first page leads on: the
 // left and top edges to the last page in that direction.
 struct WrapCase {

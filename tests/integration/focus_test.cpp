@@ -313,6 +313,34 @@ TEST_P(CrossingTest, EnteringWindowsAndTheRoot) {
   }
 }
 
+TEST_P(CrossingTest, WindowThePointerOnlyPassesOverIsLeftAlone) {
+  const CrossingCase& c = GetParam();
+  Start(std::string("Style \"*\" ") + c.style + "\n");
+  Window a = Mapped(Placed(100, 100), "A");
+  Window b = Mapped(Placed(400, 100), "B");
+  Window w = Mapped(Placed(700, 100), "C");
+  FramePieces pa = PiecesOf(client(), a), pb = PiecesOf(client(), b), pc = PiecesOf(client(), w);
+  ASSERT_TRUE(probe_.RunOn(a, "Focus 0"));
+  ASSERT_TRUE(WaitFocus(a, "A focused by Focus 0"));
+  MoveTo(pa.ClientMiddle());
+  ASSERT_TRUE(probe_.RoundTrip());
+
+  // Across B onto C while the manager is busy: B's leave is queued behind
+  // its enter when the manager comes to it.
+  size_t mark = probe_.Mark();
+  ASSERT_TRUE(wm().Pause());
+  MovePointerThrough(client().Dpy(), {{pb.ClientMiddle().x, pb.ClientMiddle().y},
+                                      {pc.ClientMiddle().x, pc.ClientMiddle().y}});
+  wm().Resume();
+  if (c.focus_on_enter) EXPECT_TRUE(WaitFocus(w, std::string(c.style) + ": C, where the pointer stopped, focused"));
+  ASSERT_TRUE(probe_.RoundTrip());
+  if (!c.focus_on_enter) EXPECT_EQ(client().Focus(), a) << c.style << ": crossings change nothing";
+  const Window frame_b = FrameOf(client(), b);
+  for (const ProbeLine& l : probe_.LinesOfType(mark, "PKT_FOCUS_CHANGE"))
+    EXPECT_TRUE(l.words.empty() || (l.words[0] != b && l.words[1] != frame_b))
+        << c.style << ": B, only passed over, was never focused";
+}
+
 INSTANTIATE_TEST_SUITE_P(Policies, CrossingTest,
                          ::testing::Values(CrossingCase{"MouseFocus", true, true},
                                            CrossingCase{"SloppyFocus", true, false},

@@ -25,6 +25,11 @@ void MovePointer(Display* dpy, int x, int y) {
   GuardedSync(dpy);
 }
 
+void MovePointerThrough(Display* dpy, const std::vector<std::pair<int, int>>& points) {
+  for (const auto& [x, y] : points) XTestFakeMotionEvent(dpy, -1, x, y, CurrentTime);
+  GuardedSync(dpy);
+}
+
 void PressButton(Display* dpy, unsigned button) {
   XTestFakeButtonEvent(dpy, button, True, CurrentTime);
   GuardedSync(dpy);

@@ -8,6 +8,7 @@
 // Xlib after gtest: Xlib's None and Bool macros break gtest's headers.
 #include <X11/Xlib.h>
 
+#include <utility>
 #include <vector>
 
 // Fails the test when the server lacks XTEST.
@@ -15,6 +16,9 @@ void RequireXTest(Display* dpy);
 
 // Moves the pointer to (x, y) in root coordinates.
 void MovePointer(Display* dpy, int x, int y);
+// Moves the pointer to each of the points in turn in one batch, as a fast
+// hand does: the crossings of all the moves reach the manager together.
+void MovePointerThrough(Display* dpy, const std::vector<std::pair<int, int>>& points);
 void PressButton(Display* dpy, unsigned button);
 void ReleaseButton(Display* dpy, unsigned button);
 // Press and release.

@@ -252,6 +252,17 @@ void Manager::Signal(int sig) {
   if (Alive()) kill(pid_, sig);
 }
 
+bool Manager::Pause() {
+  if (!Alive() || kill(pid_, SIGSTOP) != 0) return false;
+  siginfo_t info{};
+  // Returns at the stop, or at an end (left for Alive to reap).
+  while (waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WEXITED | WNOWAIT) != 0)
+    if (errno != EINTR) return false;
+  return info.si_code == CLD_STOPPED;
+}
+
+void Manager::Resume() { kill(pid_, SIGCONT); }
+
 std::optional<ExitStatus> Manager::WaitExit(std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   auto pause = 1ms;

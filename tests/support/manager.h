@@ -91,6 +91,11 @@ class Manager {
   // True while the process runs (reaps it when it has ended).
   bool Alive();
   void Signal(int sig);
+  // Stops the process (SIGSTOP) and returns once it is stopped, so that what
+  // the server sends it meanwhile waits in its connection as behind a busy
+  // manager; Resume lets it go on. False when it could not be stopped.
+  bool Pause();
+  void Resume();
   // Waits up to timeout for the process to end; its status, or nothing on
   // time-out. A test that expects the manager to end uses this.
   std::optional<ExitStatus> WaitExit(std::chrono::milliseconds timeout = kWaitTimeout);
