@@ -24,6 +24,7 @@
 #include "core/ewmh.h"
 #include "core/globals.h"
 #include "core/names.h"
+#include "core/neticon.h"
 #include "core/properties.h"
 #include "core/release.h"
 #include "winops/focus.h"
@@ -495,6 +496,9 @@ ManagedWindow *AddWindow(Window w) {
   t->TitleWidth = t->FrameWidth - 2 * t->CornerSize + t->FrameBorder - 3;
   if (t->TitleWidth < 1) t->TitleWidth = 1;
   CreateFrameWindows(t);
+  // With a title and no mini icon of its style, the client's own picture.
+  if ((t->Flags & WF_TITLE) && !t->MiniIconFile)
+    t->MiniIcon = NetIconPicture(r.Props[CP_NET_WM_ICON].Longs());
 
   XMapSubwindows(dpy, t->FrameWindow);
   XRaiseWindow(dpy, t->ParentWindow);

@@ -15,6 +15,7 @@
 #include "core/ewmh.h"
 #include "core/globals.h"
 #include "core/names.h"
+#include "core/neticon.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void FillTable(PropertyRead (&table)[CP_COUNT]) {
   table[CP_NET_WM_STRUT_PARTIAL] = {net.StrutPartial, XA_CARDINAL, 12};
   table[CP_NET_WM_STRUT] = {net.Strut, XA_CARDINAL, 4};
   table[CP_TRESK_RESTORE] = {net.Restore, XA_CARDINAL, 8};
+  table[CP_NET_WM_ICON] = {net.Icon, XA_CARDINAL, kNetIconReadItems};
 }
 
 void TakeProperty(xcb_get_property_reply_t *r, Atom asked_type, CapturedProperty *p) {

@@ -39,6 +39,7 @@ enum CaptureProp {
   CP_NET_WM_STRUT_PARTIAL,
   CP_NET_WM_STRUT,
   CP_TRESK_RESTORE,
+  CP_NET_WM_ICON,
   CP_COUNT
 };
 

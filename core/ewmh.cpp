@@ -24,6 +24,7 @@
 #include "core/ewmhlogic.h"
 #include "core/globals.h"
 #include "core/monitors.h"
+#include "core/neticon.h"
 #include "core/properties.h"
 #include "core/showdesktop.h"
 #include "core/structure.h"
@@ -61,6 +62,7 @@ enum AtomIndex {
   A_WM_STRUT_PARTIAL,
   A_FRAME_EXTENTS,
   A_SHOWING_DESKTOP,
+  A_WM_ICON,
   A_UTF8_STRING,
   A_RESTORE,
   A_COUNT
@@ -75,7 +77,7 @@ const char *const kAtomNames[A_COUNT] = {
     "_NET_REQUEST_FRAME_EXTENTS", "_NET_WM_NAME",          "_NET_WM_DESKTOP",
     "_NET_WM_WINDOW_TYPE",     "_NET_WM_STATE",            "_NET_WM_ALLOWED_ACTIONS",
     "_NET_WM_STRUT",           "_NET_WM_STRUT_PARTIAL",    "_NET_FRAME_EXTENTS",
-    "_NET_SHOWING_DESKTOP",    "UTF8_STRING",
+    "_NET_SHOWING_DESKTOP",    "_NET_WM_ICON",             "UTF8_STRING",
     // The frame rectangles to go back to from maximized and fullscreen,
     // kept on the client so that a restarted manager finds them.
     "_TRESK_RESTORE",
@@ -624,7 +626,8 @@ void EwmhFocusChanged(ManagedWindow *t) {
 
 EwmhCaptureAtoms EwmhAtomsForCapture() {
   return {atoms[A_WM_WINDOW_TYPE], atoms[A_WM_STATE],         atoms[A_WM_DESKTOP],
-          atoms[A_WM_STRUT_PARTIAL], atoms[A_WM_STRUT], atoms[A_RESTORE]};
+          atoms[A_WM_STRUT_PARTIAL], atoms[A_WM_STRUT], atoms[A_RESTORE],
+          atoms[A_WM_ICON]};
 }
 
 void EwmhReadAtCapture(ManagedWindow *t, const CaptureReplies &r, uint32_t *style_flags,
@@ -872,6 +875,10 @@ void EwmhFlush() {
 
 bool EwmhPropertyChanged(ManagedWindow *t, Atom atom) {
   if (!ready || !t) return false;
+  if (atom == atoms[A_WM_ICON]) {
+    NetIconChanged(t, atom);
+    return true;
+  }
   if (atom != atoms[A_WM_STRUT] && atom != atoms[A_WM_STRUT_PARTIAL]) return false;
   UpdateStrut(t, false);
   return true;

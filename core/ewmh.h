@@ -35,7 +35,7 @@ void EwmhFocusChanged(ManagedWindow *t);
 
 // The atoms of the properties the capture batch reads for the desktop hints.
 struct EwmhCaptureAtoms {
-  Atom WindowType, State, Desktop, StrutPartial, Strut, Restore;
+  Atom WindowType, State, Desktop, StrutPartial, Strut, Restore, Icon;
 };
 EwmhCaptureAtoms EwmhAtomsForCapture();
 
@@ -95,7 +95,7 @@ void EwmhLowered(ManagedWindow *t);
 void EwmhFlush();
 
 // A property of t's client changed: true when it was one of the desktop
-// hints (a strut), which is then taken into account.
+// hints (a strut, the icon pictures), which is then taken into account.
 bool EwmhPropertyChanged(ManagedWindow *t, Atom atom);
 
 // t's WM_HINTS were read again: an urgency hint makes it demand attention.
