@@ -487,18 +487,33 @@ void RestackRequest(ManagedWindow *t, const long *l) {
   ConfigureAsRequest(t, mask, 0, 0, 0, 0, sibling, static_cast<int>(detail));
 }
 
-// The interactive Move or Resize a client-side decorated window asks for.
-void WmMoveResizeRequest(ManagedWindow *t, const long *l) {
+// Grabs the pointer and tells whether the button of a client's drag (0: any)
+// is still held. The client let its own grab go before it asked, so the
+// release may have gone to the client meanwhile; a drag started then would
+// follow the pointer with no button held. Once the grab is in place the
+// release can only come to the manager, so the answer holds for the drag.
+// The grab is kept when true; the caller lets it go after the drag.
+bool GrabWhileButtonHeld(long button) {
+  const unsigned int mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            ButtonMotionMask;
+  if (XGrabPointer(dpy, Scr.RootWindow, True, mask, GrabModeAsync, GrabModeAsync, None, None,
+                   CurrentTime) != GrabSuccess)
+    return false;
+  unsigned int state = 0;
+  XQueryPointer(dpy, Scr.RootWindow, &JunkRoot, &JunkChild, &JunkX, &JunkY, &JunkX, &JunkY,
+                &state);
+  const unsigned int held = button >= 1 && button <= 5
+                                ? Button1Mask << (button - 1)
+                                : Button1Mask | Button2Mask | Button3Mask | Button4Mask |
+                                      Button5Mask;
+  if (state & held) return true;
+  XUngrabPointer(dpy, CurrentTime);
+  return false;
+}
+
+// Runs the Move or Resize of a _NET_WM_MOVERESIZE request to its end.
+void StartClientDrag(ManagedWindow *t, const long *l, bool move, bool keyboard) {
   const long direction = l[2];
-  if (direction == NET_MOVERESIZE_CANCEL) return;  // the loops end on their own release
-  if (direction < 0 || direction > NET_MOVERESIZE_MOVE_KEYBOARD) return;
-  if (t->Flags & WF_ICONIFIED) return;
-  const bool move = direction == NET_MOVERESIZE_MOVE || direction == NET_MOVERESIZE_MOVE_KEYBOARD;
-  // A fullscreen window is neither dragged nor sized (and no bell rings
-  // for what a client asked).
-  if (CommandRefusedByState(move ? F_MOVE : F_RESIZE_CODE, t->Flags, t->NetState)) return;
-  const bool keyboard =
-      direction == NET_MOVERESIZE_SIZE_KEYBOARD || direction == NET_MOVERESIZE_MOVE_KEYBOARD;
   XEvent press{};
   press.xbutton.type = ButtonPress;
   press.xbutton.display = dpy;
@@ -531,6 +546,25 @@ void WmMoveResizeRequest(ManagedWindow *t, const long *l) {
   }
   ExecuteFunction("Resize", t, &press, C_WINDOW, MODULE_USER);
   PressedW = saved;
+}
+
+// The interactive Move or Resize a client-side decorated window asks for.
+void WmMoveResizeRequest(ManagedWindow *t, const long *l) {
+  const long direction = l[2];
+  // A cancel comes when the client saw the release itself, before the
+  // manager had the pointer: the drag never started (see GrabWhileButtonHeld).
+  if (direction == NET_MOVERESIZE_CANCEL) return;
+  if (direction < 0 || direction > NET_MOVERESIZE_MOVE_KEYBOARD) return;
+  if (t->Flags & WF_ICONIFIED) return;
+  const bool move = direction == NET_MOVERESIZE_MOVE || direction == NET_MOVERESIZE_MOVE_KEYBOARD;
+  // A fullscreen window is neither dragged nor sized (and no bell rings
+  // for what a client asked).
+  if (CommandRefusedByState(move ? F_MOVE : F_RESIZE_CODE, t->Flags, t->NetState)) return;
+  const bool keyboard =
+      direction == NET_MOVERESIZE_SIZE_KEYBOARD || direction == NET_MOVERESIZE_MOVE_KEYBOARD;
+  if (!keyboard && !GrabWhileButtonHeld(l[3])) return;
+  StartClientDrag(t, l, move, keyboard);
+  if (!keyboard) XUngrabPointer(dpy, CurrentTime);
 }
 
 void FrameExtentsRequest(Window w) {

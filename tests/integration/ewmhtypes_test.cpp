@@ -463,4 +463,39 @@ TEST_F(EwmhTypesTest, AMoveResizeCancelOrUnknownDirectionStartsNothing) {
   EXPECT_FALSE(PointerGrabbedByOther(client().Dpy()));
 }
 
+// The client lets its grab go before it asks; a quick hand has the button up
+// again by the time the manager reads the request. No drag may start then:
+// it would drag the window along with no button held until the next click.
+TEST_F(EwmhTypesTest, AMoveResizeAfterTheReleaseStartsNothing) {
+  Start();
+  Window w = Mapped("csd", 100, 100, 300, 200);
+  RequireXTest(client().Dpy());
+  XTestGrabControl(client().Dpy(), True);  // a drag would grab the server
+  const RootRect before = FrameRect(w);
+  const int x = before.x + 250, y = before.y + 150;
+  for (long direction : {8L, 4L}) {
+    MovePointer(client().Dpy(), x, y);
+    ClickButton(client().Dpy(), 1);
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = client().Intern("_NET_WM_MOVERESIZE");
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = x;
+    ev.xclient.data.l[1] = y;
+    ev.xclient.data.l[2] = direction;
+    ev.xclient.data.l[3] = 1;
+    ev.xclient.data.l[4] = 1;
+    XSendEvent(client().Dpy(), client().Root(), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    client().Sync();
+    // A manager caught in a drag serves no module until the drag ends.
+    ASSERT_TRUE(probe_.RoundTrip()) << "direction " << direction;
+    MovePointer(client().Dpy(), x + 80, y + 40);
+    ASSERT_TRUE(probe_.RoundTrip()) << "direction " << direction;
+    EXPECT_FALSE(PointerGrabbedByOther(client().Dpy())) << "direction " << direction;
+    EXPECT_EQ(FrameRect(w), before) << "direction " << direction;
+  }
+}
+
 }  // namespace

@@ -1,13 +1,17 @@
 // gtk_test.cpp: a GTK 3 program (tests/support/gtk/gtkclient.py, run with
 // Debian's python3-gi) asks for fullscreen, maximize, iconify, present and
 // keep-above and sees them happen; its transient dialog is centred over its
-// window; and a real panel (tint2) docks at the screen edge.
+// window; a window with a header bar is dragged by it; and a real panel
+// (tint2) docks at the screen edge.
 #include <gtest/gtest.h>
 // Xlib after gtest: Xlib's None and Bool macros break gtest's headers.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -75,6 +79,68 @@ class GtkTest : public WmTest {
         return true;
     }
     return false;
+  }
+  // The header bar's rectangle on the root, once the client has logged it.
+  std::optional<RootRect> HeaderBar() {
+    std::optional<RootRect> bar;
+    WaitFor(
+        [&] {
+          std::ifstream in(Log());
+          std::string line;
+          while (std::getline(in, line)) {
+            std::istringstream words(line);
+            std::string tag;
+            RootRect r;
+            if (words >> tag >> r.x >> r.y >> r.width >> r.height && tag == "headerbar") bar = r;
+          }
+          return bar.has_value();
+        },
+        kWaitTimeout, "the header bar shown");
+    return bar;
+  }
+  // Presses button 1 at (x, y) and drags the pointer in steps to (x + dx,
+  // y + dy), where it releases. GTK hands the drag to the manager at the press
+  // (a resize border) or, when moved is true, once the pointer has moved past
+  // its drag threshold of 8 pixels (the header bar).
+  //
+  // The manager grabs the server for the drag and the test's connection is
+  // made impervious to that grab (an XTest client that is not, as xdotool,
+  // waits for the grab to end, i.e. forever). Even so the X server leaves a
+  // client whose request it has read but not run when the grab begins
+  // waiting until the grab ends; so no input is sent between the step that
+  // starts the drag and the manager having taken it.
+  void DragBy(int x, int y, int dx, int dy, bool moved) {
+    XTestGrabControl(client().Dpy(), True);
+    Display* watch = XOpenDisplay(server().Display().c_str());
+    ASSERT_NE(watch, nullptr);
+    XTestGrabControl(watch, True);  // for its close
+    XSelectInput(watch, DefaultRootWindow(watch), SubstructureNotifyMask);
+    XSync(watch, False);
+    MovePointer(client().Dpy(), x, y);
+    PressButton(client().Dpy(), 1);
+    if (moved) {
+      // d pixels along the longer axis: up to the threshold in small steps,
+      // then past it.
+      const int m = std::max(std::abs(dx), std::abs(dy));
+      for (int d : {2, 4, 6, 8, 12}) MovePointer(client().Dpy(), x + dx * d / m, y + dy * d / m);
+    }
+    // The manager shows its position or size window when it takes the drag.
+    const bool taken = WaitForEvent(
+        watch, [&](const XEvent& e) { return e.type == MapNotify && e.xmap.override_redirect; },
+        kWaitTimeout, "the manager taking the drag over");
+    XCloseDisplay(watch);
+    for (int i = 1; i <= 10; i++) MovePointer(client().Dpy(), x + dx * i / 10, y + dy * i / 10);
+    ReleaseButton(client().Dpy(), 1);
+    ASSERT_TRUE(taken);
+  }
+  // Still managed and shown: framed, in the client list, WM_STATE Normal.
+  void ExpectManaged(Window w) {
+    EXPECT_NE(FrameOf(client(), w), w);
+    EXPECT_EQ(client().WmState(w), NormalState);
+    EXPECT_TRUE(client().Viewable(w));
+    auto list = client().CardinalProperty(client().Root(), "_NET_CLIENT_LIST");
+    ASSERT_TRUE(list.has_value());
+    EXPECT_NE(std::find(list->begin(), list->end(), static_cast<long>(w)), list->end());
   }
   bool HasState(Window w, const std::string& state) {
     auto atoms = client().AtomProperty(w, "_NET_WM_STATE");
@@ -153,6 +219,79 @@ TEST_F(GtkTest, ATransientDialogIsCentredOverItsWindow) {
   EXPECT_NEAR(d.x + static_cast<int>(d.width) / 2, p.x + static_cast<int>(p.width) / 2, 2);
   EXPECT_NEAR(d.y + static_cast<int>(d.height) / 2, p.y + static_cast<int>(p.height) / 2, 2);
 }
+
+// Where a drag of a header-bar window starts.
+enum class Spot {
+  kHeaderBar,    // the header bar, left of its centred title
+  kRightEdge,    // GTK's own resize border on the right, half-way down
+  kBottomRight,  // its bottom-right corner
+};
+
+struct GtkDragCase {
+  const char* name;
+  Spot spot;
+  int dx, dy;  // how far the pointer goes with the button held
+  bool moves;  // the window moves by that much; else its size grows by it
+  bool wider, taller;
+};
+
+class GtkDrag : public GtkTest, public ::testing::WithParamInterface<GtkDragCase> {};
+
+// GTK starts the drag itself (_NET_WM_MOVERESIZE) once the pointer has moved
+// past its threshold with the button held on the header bar's empty part or
+// on its resize border; the manager follows the pointer from there and ends
+// on the release.
+TEST_P(GtkDrag, TheWindowFollowsThePointer) {
+  const GtkDragCase& c = GetParam();
+  Window w = StartGtk("headerbar");
+  ASSERT_NE(w, None);
+  RequireXTest(client().Dpy());
+  const std::optional<RootRect> bar = HeaderBar();
+  ASSERT_TRUE(bar.has_value());
+  const RootRect before = *client().RootGeometry(w);
+  const int right = before.x + static_cast<int>(before.width) - 2;
+  const int bottom = before.y + static_cast<int>(before.height) - 2;
+  switch (c.spot) {
+    case Spot::kHeaderBar:
+      // Well clear of the close button on the right.
+      DragBy(bar->x + 40, bar->y + static_cast<int>(bar->height) / 2, c.dx, c.dy, true);
+      break;
+    case Spot::kRightEdge:
+      DragBy(right, before.y + static_cast<int>(before.height) / 2, c.dx, c.dy, false);
+      break;
+    case Spot::kBottomRight:
+      DragBy(right, bottom, c.dx, c.dy, false);
+      break;
+  }
+  RootRect want = before;
+  if (c.moves) {
+    want.x += c.dx;
+    want.y += c.dy;
+  }
+  if (c.wider) want.width += static_cast<unsigned>(c.dx);
+  if (c.taller) want.height += static_cast<unsigned>(c.dy);
+  // A dragged edge follows the pointer to the pixel it is on.
+  auto near = [](long a, long b) { return a - b >= -1 && a - b <= 1; };
+  EXPECT_TRUE(WaitFor(client().Dpy(),
+                      [&] {
+                        const RootRect r = *client().RootGeometry(w);
+                        return r.x == want.x && r.y == want.y && near(r.width, want.width) &&
+                               near(r.height, want.height) &&
+                               (c.wider || r.width == want.width) &&
+                               (c.taller || r.height == want.height);
+                      },
+                      kWaitTimeout, std::string(c.name) + " by the drag"))
+      << "from " << before << " to " << *client().RootGeometry(w) << ", wanted " << want;
+  ExpectManaged(w);
+  EXPECT_FALSE(PointerGrabbedByOther(client().Dpy())) << "the drag ended on the release";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GtkDrag,
+    ::testing::Values(GtkDragCase{"header bar", Spot::kHeaderBar, 160, 120, true, false, false},
+                      GtkDragCase{"right edge", Spot::kRightEdge, 60, 40, false, true, false},
+                      GtkDragCase{"bottom right", Spot::kBottomRight, 60, 40, false, true, true}),
+    tresk_test::CaseName());
 
 TEST_F(GtkTest, Tint2DocksAtTheBottom) {
   Program tint2(server().Display(), {"tint2"});

@@ -5,6 +5,9 @@
 # "gtk-dialog-child") and, on SIGUSR1,
 # asks GTK for ACTION: fullscreen, maximize, iconify, present, keep_above.
 # Every window state GTK reports is appended to LOG as one line of flag names.
+# For "headerbar" the window draws its own title bar (a Gtk.HeaderBar, which
+# GTK drags and resizes through the manager); once it is shown, LOG gets
+# "headerbar X Y WIDTH HEIGHT", its rectangle on the root.
 import signal
 import sys
 
@@ -36,6 +39,17 @@ def on_state(widget, event):
 win = Gtk.Window(title="gtk-" + action)
 win.set_default_size(400, 300)
 win.move(100, 100)
+if action == "headerbar":
+    bar = Gtk.HeaderBar(title="gtk-" + action, show_close_button=True)
+    win.set_titlebar(bar)
+
+    def on_mapped(widget, event):
+        _, x, y = win.get_window().get_origin()
+        a = bar.get_allocation()
+        log.write("headerbar %d %d %d %d\n" % (x + a.x, y + a.y, a.width, a.height))
+        return False
+
+    win.connect("map-event", on_mapped)
 win.add(Gtk.Label(label=action))
 win.connect("window-state-event", on_state)
 win.connect("destroy", Gtk.main_quit)
