@@ -283,6 +283,9 @@ TEST_P(GtkDrag, TheWindowFollowsThePointer) {
                       kWaitTimeout, std::string(c.name) + " by the drag"))
       << "from " << before << " to " << *client().RootGeometry(w) << ", wanted " << want;
   ExpectManaged(w);
+  // The window is placed before the drag lets the pointer go; the manager
+  // serves its modules again once the drag is over.
+  ASSERT_TRUE(probe_.RoundTrip());
   EXPECT_FALSE(PointerGrabbedByOther(client().Dpy())) << "the drag ended on the release";
 }
 
