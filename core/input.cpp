@@ -205,7 +205,7 @@ void HandleFocusIn() {
   if (t) {
     if (t == Scr.Hilite) return;
     EwmhFocusChanged(t);
-    SetBorder(t, true, true, true, None);
+    SetBorderLater(t, true);
     Broadcast(PKT_FOCUS_CHANGE, 5, static_cast<uint32_t>(t->ClientWindow),
               static_cast<uint32_t>(t->FrameWindow), t->Id,
               static_cast<uint32_t>(Scr.HiColors.Fore), static_cast<uint32_t>(Scr.HiColors.Back));
@@ -217,7 +217,7 @@ void HandleFocusIn() {
     return;
   }
   EwmhFocusChanged(nullptr);
-  SetBorder(Scr.Hilite, false, true, true, None);
+  SetBorderLater(Scr.Hilite, false);
   Broadcast(PKT_FOCUS_CHANGE, 5, 0, 0, 0, static_cast<uint32_t>(Scr.HiColors.Fore),
             static_cast<uint32_t>(Scr.HiColors.Back));
   ColormapsFollowFocus();

@@ -38,15 +38,24 @@ uint32_t PieceBit(const ManagedWindow *t, Window w) {
   return 0;
 }
 
-void NoteDamage(ManagedWindow *t, Window w) {
-  if (!t || !Shown(t)) return;
-  const uint32_t bit = PieceBit(t, w);
-  if (bit == 0) return;
-  t->Damage |= bit;
+namespace {
+void Queue(ManagedWindow *t, uint32_t bits) {
+  t->Damage |= bits;
   if (!t->DamageQueued) {
     t->DamageQueued = true;
     queued.push_back(t);
   }
+}
+}  // namespace
+
+void NoteDamage(ManagedWindow *t, Window w) {
+  if (!t || !Shown(t)) return;
+  const uint32_t bit = PieceBit(t, w);
+  if (bit != 0) Queue(t, bit);
+}
+
+void NoteFocusColours(ManagedWindow *t) {
+  if (t) Queue(t, PIECE_RECOLOUR | PIECE_ALL);
 }
 
 void ForgetDamage(ManagedWindow *t) {
@@ -66,6 +75,10 @@ void PaintDamage() {
     t->DamageQueued = false;
     const uint32_t damage = t->Damage;
     t->Damage = 0;
+    if (damage & PIECE_RECOLOUR) {
+      RecolourBorder(t);
+      continue;
+    }
     if (damage == 0 || !Shown(t)) continue;
     if (t->Flags & WF_ICONIFIED) {
       if (damage & PIECE_ICON) DrawIconWindow(t);

@@ -21,6 +21,9 @@ constexpr uint32_t PIECE_CORNER = 1u << 15;        // four bits
 constexpr uint32_t PIECE_FRAME = 1u << 19;
 constexpr uint32_t PIECE_ICON = 1u << 20;
 constexpr uint32_t PIECE_ALL = (1u << 21) - 1;
+// Not a piece: the focus colours changed, so the whole frame takes its
+// present colours (also while it is not shown).
+constexpr uint32_t PIECE_RECOLOUR = 1u << 21;
 
 // The bit of window w among t's pieces; 0 for a window that is none of them.
 uint32_t PieceBit(const ManagedWindow *t, Window w);
@@ -29,11 +32,16 @@ uint32_t PieceBit(const ManagedWindow *t, Window w);
 // window that is not shown (another desk, an unmapped frame) are dropped.
 void NoteDamage(ManagedWindow *t, Window w);
 
+// Queues t to take its present focus colours and be repainted whole by
+// PaintDamage, shown or not.
+void NoteFocusColours(ManagedWindow *t);
+
 // Takes t off the queue (the record is going away).
 void ForgetDamage(ManagedWindow *t);
 
 // Whether a record waits to be repainted.
 bool HaveDamage();
 
-// Repaints the exposed pieces of every queued record that is still shown.
+// Recolours the records queued by NoteFocusColours and repaints the exposed
+// pieces of every other queued record that is still shown.
 void PaintDamage();

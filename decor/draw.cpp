@@ -60,7 +60,7 @@ void PaintButton(ManagedWindow *t, Window button, int number, bool allow_mini_ic
 
 namespace {
 
-void PaintBorder(ManagedWindow *t, bool onoroff, bool force, uint32_t paint);
+void PaintBorder(ManagedWindow *t, bool onoroff, bool force, uint32_t paint, bool recolour = false);
 
 }  // namespace
 
@@ -68,6 +68,23 @@ void SetBorder(ManagedWindow *t, bool onoroff, bool force, bool Mapped, Window e
   if (!t) return;
   const uint32_t paint = expose_win == None ? PIECE_ALL : PieceBit(t, expose_win) | t->Damage;
   PaintBorder(t, onoroff, force, paint);
+}
+
+void SetBorderLater(ManagedWindow *t, bool onoroff) {
+  if (!t) return;
+  if (onoroff && Scr.Hilite != t) {
+    // The frame that had the focus goes back to its own colours.
+    NoteFocusColours(Scr.Hilite);
+    Scr.Hilite = t;
+  } else if (!onoroff && Scr.Hilite == t) {
+    Scr.Hilite = nullptr;
+  }
+  NoteFocusColours(t);
+}
+
+void RecolourBorder(ManagedWindow *t) {
+  if (!t) return;
+  PaintBorder(t, Scr.Hilite == t, true, PIECE_ALL, true);
 }
 
 void RepaintPieces(ManagedWindow *t, uint32_t pieces) {
@@ -214,10 +231,12 @@ void PaintPlainBorder(ManagedWindow *t, FrameColours &c, uint32_t paint, bool sh
 }
 
 // SetBorder with the pieces to paint as PIECE_ bits; the pieces painted are
-// no longer damaged.
-void PaintBorder(ManagedWindow *t, bool onoroff, bool force, uint32_t paint) {
+// no longer damaged. recolour sets the colours of the focus state even when
+// Scr.Hilite already has it (SetBorderLater changed it).
+void PaintBorder(ManagedWindow *t, bool onoroff, bool force, uint32_t paint, bool recolour) {
   FrameColours c;
   if (!TakeFocusColours(t, onoroff, force, &c)) return;
+  if (recolour) c.NewColor = true;
   if (t->Flags & WF_ICONIFIED) {
     DrawIconWindow(t);
     return;

@@ -1,5 +1,5 @@
-// draw.h: painting of frames: SetBorder (the whole decoration, focused or not;
-// the only writer of Scr.Hilite), SetTitleBar (the title text), the relief of
+// draw.h: painting of frames: SetBorder and SetBorderLater (the whole
+// decoration, focused or not; the only writers of Scr.Hilite), SetTitleBar (the title text), the relief of
 // decoration pieces and title buttons, the colour helpers that derive hilite
 // and shadow colours, GetColor, and the general GCs made at start-up. The
 // geometry being painted comes from decor/frame.cpp.
@@ -16,6 +16,15 @@
 // piece and the pieces marked damaged on t; None repaints everything.
 // Mapped has no effect. Iconified windows are handed to DrawIconWindow.
 void SetBorder(ManagedWindow *t, bool onoroff, bool force, bool Mapped, Window expose_win);
+
+// SetBorder(t, onoroff, true, true, None) with the paint put off until the
+// event queue is drained (NoteFocusColours): a focus that moves on before
+// then costs the frames it passed over no paint. Scr.Hilite changes at once.
+void SetBorderLater(ManagedWindow *t, bool onoroff);
+
+// Gives t the colours of its present focus state and repaints it whole (for
+// PaintDamage).
+void RecolourBorder(ManagedWindow *t);
 
 // Repaints the pieces of t given as PIECE_ bits (decor/damage.h) and those
 // marked damaged, in t's present focus colours.
