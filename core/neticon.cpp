@@ -35,12 +35,21 @@ unsigned long PixelOf(const Visual *v, uint32_t rgb) {
          channel(v->blue_mask, rgb & 0xff);
 }
 
-// The button colour as 0xRRGGBB.
+// The button colour as 0xRRGGBB, asked of the server once per colour (not
+// once per captured window).
 uint32_t ButtonBackground() {
-  XColor c{};
-  c.pixel = Scr.StdColors.Back;
-  XQueryColor(dpy, DefaultColormap(dpy, Scr.ScreenNumber), &c);
-  return static_cast<uint32_t>((c.red >> 8) << 16 | (c.green >> 8) << 8 | (c.blue >> 8));
+  static bool known = false;
+  static unsigned long pixel = 0;
+  static uint32_t rgb = 0;
+  if (!known || pixel != Scr.StdColors.Back) {
+    XColor c{};
+    c.pixel = Scr.StdColors.Back;
+    XQueryColor(dpy, DefaultColormap(dpy, Scr.ScreenNumber), &c);
+    rgb = static_cast<uint32_t>((c.red >> 8) << 16 | (c.green >> 8) << 8 | (c.blue >> 8));
+    pixel = c.pixel;
+    known = true;
+  }
+  return rgb;
 }
 
 Pixmap ImagePixmap(const MiniIconPixels &m, Visual *visual, int depth) {
