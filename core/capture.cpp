@@ -393,18 +393,24 @@ bool DeskFromCommand(int argc, char **argv, int *desk) {
   return found;
 }
 
-ManagedWindow *AddWindow(Window w) {
+void SelectBeforeCaptureReads(Window w) {
+  XSelectInput(dpy, w, PropertyChangeMask);
+  if (ShapesSupported) XShapeSelectInput(dpy, w, ShapeNotifyMask);
+}
+
+ManagedWindow *AddWindow(Window w, const CaptureReplies *read_under_grab) {
   NeedToResizeToo = 0;
   auto *t = static_cast<ManagedWindow *>(calloc(1, sizeof(ManagedWindow)));
   if (!t) return nullptr;
   t->ClientWindow = w;
   t->Id = NewWindowId();
 
-  // Selected before the reads: a property or shape changed after them comes
-  // as an event, so nothing read below is read again later.
-  XSelectInput(dpy, w, PropertyChangeMask);
-  if (ShapesSupported) XShapeSelectInput(dpy, w, ShapeNotifyMask);
-  const CaptureReplies r = ReadForCapture(w);
+  std::optional<CaptureReplies> read_now;
+  if (!read_under_grab) {
+    SelectBeforeCaptureReads(w);
+    read_now = ReadForCapture(w);
+  }
+  const CaptureReplies &r = read_under_grab ? *read_under_grab : *read_now;
   if (!PPosOverride && !r.Exists) {
     free(t);
     return nullptr;
@@ -471,13 +477,15 @@ ManagedWindow *AddWindow(Window w) {
 
   if (!PlaceWindow(t, style, desk, saved_desk)) return nullptr;
 
-  XGrabServer(dpy);
+  const bool grab = !read_under_grab;
+  if (grab) XGrabServer(dpy);
   // Gone, or taken away from the root by its client since it asked to be
-  // mapped (a late map request): it is not ours to frame.
-  if (!ChildOfRoot(w)) {
+  // mapped (a late map request): it is not ours to frame. Under the
+  // caller's grab the tree query of the reads still holds.
+  if (grab ? !ChildOfRoot(w) : r.Parent != Scr.RootWindow) {
     FreeWindowRecord(t);
     XSelectInput(dpy, w, NoEventMask);
-    XUngrabServer(dpy);
+    if (grab) XUngrabServer(dpy);
     return nullptr;
   }
   XSetWindowBorderWidth(dpy, w, 0);
@@ -523,7 +531,7 @@ ManagedWindow *AddWindow(Window w) {
   RegisterWindows(t);
   RaiseWindow(t);
   KeepOnTop();
-  XUngrabServer(dpy);
+  if (grab) XUngrabServer(dpy);
 
   // The client sits at (0, 0) in its parent: the offsets are taken from
   // the inside corner of the frame.

@@ -18,10 +18,19 @@ constexpr long kClientEventMask = ColormapChangeMask | PropertyChangeMask | Focu
                                   StructureNotifyMask | VisibilityChangeMask | EnterWindowMask |
                                   LeaveWindowMask;
 
+struct CaptureReplies;
+
+// Selects w's property and shape events. Done before the capture's reads: a
+// property or shape changed after them comes as an event, so nothing read
+// then is read again later.
+void SelectBeforeCaptureReads(Window w);
+
 // Captures w (unmapped; the caller maps it). Returns the new record, or null
 // when w vanished, no memory was left or placement was abandoned; nothing of
-// the window is then left behind.
-ManagedWindow *AddWindow(Window w);
+// the window is then left behind. read_under_grab: the caller holds the
+// server grabbed, selected w's property and shape events and read w under
+// that grab; AddWindow then neither reads nor grabs the server itself.
+ManagedWindow *AddWindow(Window w, const CaptureReplies *read_under_grab = nullptr);
 
 // Reads WM_PROTOCOLS (also in the old form with type WM_PROTOCOLS) and sets
 // WF_TAKES_FOCUS and WF_DELETABLE; never clears them. Nothing for null.

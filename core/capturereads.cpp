@@ -169,30 +169,36 @@ bool CapturedProperty::Is32(Atom type) const {
   return Present && Format == 32 && (type == AnyPropertyType || Type == type);
 }
 
-CaptureReplies ReadForCapture(Window w) {
+CaptureCookies SendCaptureReads(Window w) {
+  CaptureCookies sent;
+  xcb_connection_t *c = XGetXCBConnection(dpy);
+  PropertyRead table[CP_COUNT];
+  FillTable(table);
+  const xcb_window_t win = static_cast<xcb_window_t>(w);
+  sent.Attributes = xcb_get_window_attributes(c, win).sequence;
+  sent.Geometry = xcb_get_geometry(c, win).sequence;
+  sent.Tree = xcb_query_tree(c, win).sequence;
+  if (ShapesSupported) sent.Shape = xcb_shape_query_extents(c, win).sequence;
+  for (int i = 0; i < CP_COUNT; i++)
+    sent.Props[i] = xcb_get_property(c, 0, win, static_cast<xcb_atom_t>(table[i].Property),
+                                     static_cast<xcb_atom_t>(table[i].Type), 0, table[i].Length)
+                        .sequence;
+  return sent;
+}
+
+CaptureReplies CollectCaptureReplies(const CaptureCookies &sent) {
   CaptureReplies out;
   xcb_connection_t *c = XGetXCBConnection(dpy);
   PropertyRead table[CP_COUNT];
   FillTable(table);
-
-  const xcb_window_t win = static_cast<xcb_window_t>(w);
-  xcb_get_window_attributes_cookie_t attr = xcb_get_window_attributes(c, win);
-  xcb_get_geometry_cookie_t geom = xcb_get_geometry(c, win);
-  xcb_query_tree_cookie_t tree = xcb_query_tree(c, win);
-  xcb_shape_query_extents_cookie_t shape{};
-  if (ShapesSupported) shape = xcb_shape_query_extents(c, win);
-  xcb_get_property_cookie_t props[CP_COUNT];
-  for (int i = 0; i < CP_COUNT; i++)
-    props[i] = xcb_get_property(c, 0, win, static_cast<xcb_atom_t>(table[i].Property),
-                                static_cast<xcb_atom_t>(table[i].Type), 0, table[i].Length);
-
   // The errors of a gone window come back with the replies, not to the
   // error handler.
   xcb_generic_error_t *error = nullptr;
-  xcb_get_window_attributes_reply_t *a = xcb_get_window_attributes_reply(c, attr, &error);
+  xcb_get_window_attributes_reply_t *a =
+      xcb_get_window_attributes_reply(c, {sent.Attributes}, &error);
   free(error);
   error = nullptr;
-  xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, geom, &error);
+  xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, {sent.Geometry}, &error);
   free(error);
   error = nullptr;
   if (a && g) {
@@ -201,20 +207,20 @@ CaptureReplies ReadForCapture(Window w) {
   }
   free(a);
   free(g);
-  xcb_query_tree_reply_t *t = xcb_query_tree_reply(c, tree, &error);
+  xcb_query_tree_reply_t *t = xcb_query_tree_reply(c, {sent.Tree}, &error);
   free(error);
   error = nullptr;
   if (t) out.Parent = t->parent;
   free(t);
   if (ShapesSupported) {
-    xcb_shape_query_extents_reply_t *s = xcb_shape_query_extents_reply(c, shape, &error);
+    xcb_shape_query_extents_reply_t *s = xcb_shape_query_extents_reply(c, {sent.Shape}, &error);
     free(error);
     error = nullptr;
     if (s) out.Shaped = s->bounding_shaped != 0;
     free(s);
   }
   for (int i = 0; i < CP_COUNT; i++) {
-    xcb_get_property_reply_t *r = xcb_get_property_reply(c, props[i], &error);
+    xcb_get_property_reply_t *r = xcb_get_property_reply(c, {sent.Props[i]}, &error);
     free(error);
     error = nullptr;
     TakeProperty(r, table[i].Type, &out.Props[i]);
@@ -222,6 +228,8 @@ CaptureReplies ReadForCapture(Window w) {
   }
   return out;
 }
+
+CaptureReplies ReadForCapture(Window w) { return CollectCaptureReplies(SendCaptureReads(w)); }
 
 XWMHints *CapturedWmHints(const CapturedProperty &p) {
   // Xlib takes an old record without the window group (8 items) too.

@@ -68,8 +68,22 @@ struct CaptureReplies {
   CapturedProperty Props[CP_COUNT];
 };
 
-// Sends every read of w (with the shape query when shapes are supported),
-// then collects the replies. Exactly one round trip.
+// The reads of one window sent and not yet answered (XCB cookies).
+struct CaptureCookies {
+  unsigned Attributes = 0, Geometry = 0, Tree = 0, Shape = 0;
+  unsigned Props[CP_COUNT] = {};
+};
+
+// Sends every read of w (with the shape query when shapes are supported)
+// without waiting for any reply.
+CaptureCookies SendCaptureReads(Window w);
+
+// Waits for the replies of reads sent by SendCaptureReads; each sent batch
+// is collected exactly once. Batches sent one after another can be
+// collected in any order.
+CaptureReplies CollectCaptureReplies(const CaptureCookies &sent);
+
+// Sends every read of w, then collects the replies. Exactly one round trip.
 CaptureReplies ReadForCapture(Window w);
 
 // What the capture of the windows found at start-up looks at first, for

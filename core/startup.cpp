@@ -9,9 +9,13 @@
 #include <X11/cursorfont.h>
 
 #include <cstdio>
+#include <deque>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "commands/functions.h"
+#include "core/capture.h"
 #include "core/capturereads.h"
 #include "core/check.h"
 #include "core/diagnostics.h"
@@ -23,6 +27,7 @@
 #include "decor/buttons.h"
 #include "decor/draw.h"
 #include "menus/menudef.h"
+#include "winops/focus.h"
 #include "winops/stacking.h"
 
 void InternUsefulAtoms() {
@@ -228,6 +233,50 @@ bool MappedNotOverride(Window w, const RootChildFacts &f) {
   return f.MapState != IsUnmapped || isIconicState == IconicState;
 }
 
+// The record of client window w, or null (gone meanwhile).
+ManagedWindow *RecordOfClient(Window w) {
+  XPointer data = nullptr;
+  if (w == None || XFindContext(dpy, w, TreskContext, &data) != 0) return nullptr;
+  auto *t = reinterpret_cast<ManagedWindow *>(data);
+  return t->ClientWindow == w ? t : nullptr;
+}
+
+// How many windows' reads are sent ahead of the one being captured: enough
+// to keep the server busy while the manager builds frames, few enough that
+// the replies waiting to be taken stay small.
+constexpr size_t kReadsAhead = 64;
+
+// Captures the windows of order (children of the root, bottom first, each
+// with its WM_STATE) under one server grab: the reads of each window go out
+// ahead of its capture, so that nothing waits for a reply per window, and the
+// focus is given once at the end.
+void CaptureInOrder(const std::vector<std::pair<Window, long>> &order) {
+  XGrabServer(dpy);
+  std::deque<CaptureCookies> sent;
+  size_t next = 0;
+  StartupHandover handover;
+  for (size_t k = 0; k < order.size(); k++) {
+    for (; next < order.size() && next < k + kReadsAhead; next++) {
+      SelectBeforeCaptureReads(order[next].first);
+      sent.push_back(SendCaptureReads(order[next].first));
+    }
+    const CaptureReplies replies = CollectCaptureReplies(sent.front());
+    sent.pop_front();
+    const Window w = order[k].first;
+    isIconicState = order[k].second;
+    XUnmapWindow(dpy, w);
+    Event.xmaprequest.window = w;
+    handover.Replies = &replies;
+    HandleMapRequestKeepRaised(BlackoutWin, &handover);
+  }
+  // The focus goes where giving it to each window in turn would have left it.
+  ManagedWindow *taker = RecordOfClient(handover.FocusTaker);
+  if (taker) SetFocus(taker->ClientWindow, taker, true);
+  ManagedWindow *last = RecordOfClient(handover.FocusTo);
+  if (last && last != taker) SetFocus(last->ClientWindow, last, true);
+  XUngrabServer(dpy);
+}
+
 }  // namespace
 
 void CaptureAllWindows() {
@@ -238,6 +287,8 @@ void CaptureAllWindows() {
   if (!XQueryTree(dpy, Scr.RootWindow, &root, &parent, &children, &nchildren)) return;
   // Every window's hints, attributes and state in one round trip.
   const std::vector<RootChildFacts> facts = ReadRootChildren(children, nchildren);
+  std::unordered_map<Window, unsigned> index;
+  for (unsigned int i = 0; i < nchildren; i++) index[children[i]] = i;
 
   // Icon windows that clients supply are shown by their icons, never framed;
   // but a window naming itself, or naming a window that was a managed client
@@ -247,21 +298,19 @@ void CaptureAllWindows() {
     XWMHints *wmhints = CapturedWmHints(facts[i].WmHints);
     if (wmhints) {
       if (wmhints->flags & IconWindowHint) {
-        for (unsigned int j = 0; j < nchildren; j++)
-          if (j != i && children[j] == wmhints->icon_window && !HadClientState(facts[j]))
-            children[j] = None;
+        auto it = index.find(wmhints->icon_window);
+        if (it != index.end() && it->second != i && !HadClientState(facts[it->second]))
+          children[it->second] = None;
       }
       XFree(wmhints);
     }
   }
 
-  for (unsigned int i = 0; i < nchildren; i++) {
-    if (children[i] != None && MappedNotOverride(children[i], facts[i])) {
-      XUnmapWindow(dpy, children[i]);
-      Event.xmaprequest.window = children[i];
-      HandleMapRequestKeepRaised(BlackoutWin);
-    }
-  }
+  std::vector<std::pair<Window, long>> order;
+  for (unsigned int i = 0; i < nchildren; i++)
+    if (children[i] != None && MappedNotOverride(children[i], facts[i]))
+      order.emplace_back(children[i], isIconicState);
+  CaptureInOrder(order);
 
   isIconicState = 0;
   if (children) XFree(children);

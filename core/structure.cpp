@@ -104,14 +104,14 @@ bool IsClickToFocus(const ManagedWindow *t) { return t && (t->Flags & WF_CLICK_T
 
 void HandleMapRequest() { HandleMapRequestKeepRaised(None); }
 
-void HandleMapRequestKeepRaised(Window KeepRaised) {
+void HandleMapRequestKeepRaised(Window KeepRaised, StartupHandover *handover) {
   const Window w = Event.xmaprequest.window;
   Tmp_win = FindRecord(w);
   if (!PPosOverride) XFlush(dpy);
 
   const bool captured = !Tmp_win;
   if (!Tmp_win) {
-    Tmp_win = AddWindow(w);
+    Tmp_win = AddWindow(w, handover ? handover->Replies : nullptr);
     if (!Tmp_win) return;
   }
   if (KeepRaised != None) XRaiseWindow(dpy, KeepRaised);
@@ -123,7 +123,7 @@ void HandleMapRequestKeepRaised(Window KeepRaised) {
     if (t->Flags & WF_START_ICONIC) state = IconicState;
     if (isIconicState != 0) state = static_cast<int>(isIconicState);
 
-    XGrabServer(dpy);
+    if (!handover) XGrabServer(dpy);
     if (state == IconicState) {
       Iconify(t, 0, 0);
     } else if (t->Desk == Scr.CurrentDesk) {
@@ -132,14 +132,20 @@ void HandleMapRequestKeepRaised(Window KeepRaised) {
       t->Flags |= WF_MAP_PENDING;
       SetMapStateProp(t, NormalState);
       if (captured) ShowDesktopEndedBy(t);
-      if (IsClickToFocus(t) && (!Scr.Focus || IsClickToFocus(Scr.Focus)))
-        SetFocus(t->ClientWindow, t, true);
+      if (IsClickToFocus(t) && (!Scr.Focus || IsClickToFocus(Scr.Focus))) {
+        if (!handover) {
+          SetFocus(t->ClientWindow, t, true);
+        } else {
+          handover->FocusTo = t->ClientWindow;
+          if (TakesGivenFocus(t)) handover->FocusTaker = t->ClientWindow;
+        }
+      }
     } else {
       // On another desk the frame stays unmapped until that desk is shown.
       XMapWindow(dpy, t->ClientWindow);
       SetMapStateProp(t, NormalState);
     }
-    XUngrabServer(dpy);
+    if (!handover) XUngrabServer(dpy);
   } else {
     DeIconify(t);
   }

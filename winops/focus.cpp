@@ -182,6 +182,10 @@ void CatchUpWithServerTime() {
   if (now > last || last - now > 30000) lastTimestamp = now;
 }
 
+bool TakesGivenFocus(const ManagedWindow *t) {
+  return (t->Flags & WF_LENIENT) || !RefusesInput(t);
+}
+
 void SetFocus(Window w, ManagedWindow *Fw, bool reorder) {
   if (reorder && Fw && Fw != Scr.Focus) {
     UnlinkWindow(Fw);
@@ -218,7 +222,7 @@ void SetFocus(Window w, ManagedWindow *Fw, bool reorder) {
   if (Fw && (Fw->Flags & WF_ICONIFIED) && Fw->IconLabelWindow != None) w = Fw->IconLabelWindow;
   if (Fw) Fw->FocusSerial = NextRequest(dpy);
 
-  if (Fw && !(Fw->Flags & WF_LENIENT) && RefusesInput(Fw)) {
+  if (Fw && !TakesGivenFocus(Fw)) {
     // The client keeps the focus where it is unless nothing on this desk has it.
     if (Scr.Focus == nullptr || Scr.Focus->Desk != Scr.CurrentDesk) ParkFocus();
   } else {

@@ -15,6 +15,11 @@
 // window list; it is false only around pointer grabs and hint changes.
 void SetFocus(Window w, ManagedWindow *Fw, bool reorder);
 
+// Whether SetFocus gives t the input focus itself: false for a window that
+// never takes it (no input in WM_HINTS, a dock, a notification) unless it is
+// lenient; SetFocus then leaves the focus where it is.
+bool TakesGivenFocus(const ManagedWindow *t);
+
 // Whether SetFocus last handed the focus to t after the request of that
 // serial was made: what that request caused (a map, a property change) is
 // older than t's focus, so giving the focus again for it changes nothing.
