@@ -19,6 +19,7 @@
 #include "core/idlememory.h"
 #include "core/input.h"
 #include "core/monitors.h"
+#include "core/release.h"
 #include "core/shutdown.h"
 #include "core/structure.h"
 #include "decor/damage.h"
@@ -87,7 +88,9 @@ int My_XNextEvent(Display *display, XEvent *event) {
   // A signal that an interactive loop gave way to is served first.
   if (StopOrRestartPending()) HandlePendingSignals();
   if (!XPending(display)) {
-    // Nothing queued: the exposures seen so far are painted before waiting.
+    // Nothing queued: the frames of windows that went are destroyed, the
+    // exposures seen so far painted before waiting.
+    DestroyPendingFrames();
     QueueDrained();
   }
   if (XPending(display)) {
@@ -161,8 +164,12 @@ void DispatchEvent() {
   if (Event.type >= 0 && Event.type < 256 && EventHandlerJumpTable[Event.type])
     EventHandlerJumpTable[Event.type]();
   // Nested loops (move, resize, menus) dispatch too: paint when their queue
-  // is drained as well. XQLength only looks at what Xlib holds.
-  if (XQLength(dpy) == 0) QueueDrained();
+  // is drained as well (XQLength only looks at what Xlib holds), and destroy
+  // the frames of windows that went once the server has sent nothing more.
+  if (XQLength(dpy) == 0) {
+    QueueDrained();
+    if (FramesToDestroy() && !XPending(dpy)) DestroyPendingFrames();
+  }
 }
 
 bool TakeQueuedEventNearHead(Display *display, int limit, bool (*match)(const XEvent &, XPointer),

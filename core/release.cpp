@@ -86,7 +86,6 @@ void Destroy(ManagedWindow *t) {
   ForgetDamage(t);
   EwmhWindowGone(t);
   StackingWindowGone(t);
-  XUnmapWindow(dpy, t->FrameWindow);
   if (Scr.Hilite == t) Scr.Hilite = nullptr;
   Broadcast(PKT_DESTROY_WINDOW, 3, t->ClientWindow, t->FrameWindow, t->Id);
   if (Scr.FocusBeforeGrab == t) Scr.FocusBeforeGrab = nullptr;
@@ -105,7 +104,7 @@ void Destroy(ManagedWindow *t) {
   if (Scr.LastRaised == t) Scr.LastRaised = nullptr;
 
   // Destroying the frame takes the parent, title, buttons and handles with it.
-  XDestroyWindow(dpy, t->FrameWindow);
+  DestroyFrameSoon(t->FrameWindow);
   Forget(t->FrameWindow);
   Forget(t->ParentWindow);
   Forget(t->ClientWindow);
@@ -195,25 +194,59 @@ void UnmapIt(ManagedWindow *t) {
   XSelectInput(dpy, t->ClientWindow, mask);
 }
 
+namespace {
+
+// The root's children, bottom first (one tree query); none when it fails.
+std::vector<Window> RootChildrenBottomUp() {
+  std::vector<Window> out;
+  Window root = None, parent = None, *kids = nullptr;
+  unsigned n = 0;
+  if (XQueryTree(dpy, Scr.RootWindow, &root, &parent, &kids, &n) && kids)
+    out.assign(kids, kids + n);
+  if (kids) XFree(kids);
+  return out;
+}
+
+// Frames of records that went, still to be destroyed.
+std::vector<Window> frames_to_destroy;
+
+}  // namespace
+
 std::vector<ManagedWindow *> BottomUp(const std::vector<ManagedWindow *> &windows) {
   std::vector<ManagedWindow *> order;
   if (windows.empty()) return order;
   order.reserve(windows.size());
   std::unordered_set<const ManagedWindow *> left(windows.begin(), windows.end());
-  Window root = None, parent = None, *kids = nullptr;
-  unsigned n = 0;
-  if (XQueryTree(dpy, Scr.RootWindow, &root, &parent, &kids, &n) && kids) {
-    for (unsigned i = 0; i < n; i++) {
-      XPointer data = nullptr;
-      if (XFindContext(dpy, kids[i], TreskContext, &data) != 0) continue;
-      auto *t = reinterpret_cast<ManagedWindow *>(data);
-      if (left.erase(t)) order.push_back(t);
-    }
+  for (Window w : RootChildrenBottomUp()) {
+    XPointer data = nullptr;
+    if (XFindContext(dpy, w, TreskContext, &data) != 0) continue;
+    auto *t = reinterpret_cast<ManagedWindow *>(data);
+    if (left.erase(t)) order.push_back(t);
   }
-  if (kids) XFree(kids);
   for (ManagedWindow *t : windows)
     if (left.count(t)) order.push_back(t);
   return order;
+}
+
+void DestroyFrameSoon(Window frame) {
+  if (frame != None) frames_to_destroy.push_back(frame);
+}
+
+bool FramesToDestroy() { return !frames_to_destroy.empty(); }
+
+void DestroyPendingFrames() {
+  if (frames_to_destroy.empty()) return;
+  std::vector<Window> order;
+  if (frames_to_destroy.size() == 1) {
+    order = frames_to_destroy;
+  } else {
+    std::unordered_set<Window> left(frames_to_destroy.begin(), frames_to_destroy.end());
+    for (Window w : RootChildrenBottomUp())
+      if (left.erase(w)) order.push_back(w);
+    // Not among the root's children (gone already): nothing to destroy.
+  }
+  frames_to_destroy.clear();
+  for (Window frame : order) XDestroyWindow(dpy, frame);
 }
 
 void send_clientmessage(Window w, Atom a, Time timestamp) {

@@ -12,7 +12,8 @@
 #include "core/screen.h"
 
 // Forgets t completely: modules are told, focus and every global reference
-// to t are dropped, the frame tree is destroyed, the record freed. The client
+// to t are dropped, the frame tree is destroyed (when the event queue is
+// next drained: DestroyFrameSoon), the record freed. The client
 // window itself is not touched. Nothing for null.
 void Destroy(ManagedWindow *t);
 
@@ -46,6 +47,19 @@ void UnmapIt(ManagedWindow *t);
 // window); one tree query. Records with none there come last, in the order
 // given.
 std::vector<ManagedWindow *> BottomUp(const std::vector<ManagedWindow *> &windows);
+
+// Destroys frame (with every window in it) when the event queue is next
+// drained (DestroyPendingFrames); until then it stays as it is.
+void DestroyFrameSoon(Window frame);
+
+// Whether DestroyFrameSoon has frames that DestroyPendingFrames has not
+// destroyed yet.
+bool FramesToDestroy();
+
+// Destroys the frames DestroyFrameSoon was given, from the bottom of the
+// stack up, so that no frame's going uncovers another that is about to go
+// (the server re-clips what each uncovers). One tree query for two or more.
+void DestroyPendingFrames();
 
 // Sends w a WM_PROTOCOLS client message carrying atom and time.
 void send_clientmessage(Window w, Atom a, Time timestamp);

@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/shape.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -99,6 +100,38 @@ bool IsChildOfRoot(Window w) {
 }
 
 bool IsClickToFocus(const ManagedWindow *t) { return t && (t->Flags & WF_CLICK_TO_FOCUS); }
+
+// How far DestructionQueued looks: a destroyed window's unmap is followed by
+// the copy on its parent, then its destruction and that copy.
+constexpr int kDestructionLook = 4;
+
+struct DestructionLook {
+  Window window;
+  int left;
+  bool found;
+};
+
+Bool IsDestructionOrLast(Display *, XEvent *e, XPointer arg) {
+  auto *look = reinterpret_cast<DestructionLook *>(arg);
+  if (e->type == DestroyNotify && e->xdestroywindow.window == look->window) {
+    look->found = true;
+    return True;
+  }
+  return --look->left <= 0 ? True : False;
+}
+
+// Whether one of the next few events Xlib holds already says that w was
+// destroyed (a client that goes destroys its windows, each unmap just before
+// its destruction). It looks at no more than kDestructionLook events, never
+// along the whole queue, and never waits.
+bool DestructionQueued(Window w) {
+  const int queued = XQLength(dpy);
+  if (queued <= 0) return false;
+  DestructionLook look{w, std::min(queued, kDestructionLook), false};
+  XEvent ev;
+  XPeekIfEvent(dpy, &ev, IsDestructionOrLast, reinterpret_cast<XPointer>(&look));
+  return look.found;
+}
 
 }  // namespace
 
@@ -242,6 +275,8 @@ void HandleUnmapNotify() {
   // window is still on its way (its MapNotify not yet seen).
   const bool withdraw_request = ev.event != ev.window;
   if (!withdraw_request && !(t->Flags & (WF_MAPPED | WF_ICONIFIED))) return;
+  // Gone: its DestroyNotify, already here, drops the record.
+  if (DestructionQueued(ev.window)) return;
 
   ServerGrab grab(dpy, true);
   // Where the window is now (the server is grabbed): still in the frame, or

@@ -573,6 +573,39 @@ TEST_F(FramesTest, DestroyedClientLeavesNoFrame) {
   EXPECT_EQ(before - 1, client().Children(client().Root()).size());
 }
 
+// A client with many windows stacked over another client's window closes
+// its connection: every one of its frames goes, the other window keeps its
+// frame, and the manager goes on framing new windows.
+TEST_F(FramesTest, ClientThatGoesTakesAllItsFramesAlong) {
+  StartManager(Config());
+  Window survivor = client().CreateMapped(At(40, 40));
+  Window survivor_frame = WaitFramed(survivor, "the window that stays");
+  ASSERT_NE(None, survivor_frame);
+  const size_t before = client().Children(client().Root()).size();
+  {
+    Client other(server());
+    std::vector<Window> frames;
+    for (int i = 0; i < 30; i++) {
+      WindowSpec s = At(50 + 7 * i, 50 + 5 * i);
+      s.width = 120;
+      s.height = 90;
+      other.CreateMapped(s);
+    }
+    for (Window w : other.Windows()) {
+      ASSERT_TRUE(WaitFor(D(), [&] { return FrameOf(w) != None && client().Viewable(w); },
+                          kWaitTimeout, "a window of the client that goes framed"));
+      frames.push_back(FrameOf(w));
+    }
+    ASSERT_EQ(before + frames.size(), client().Children(client().Root()).size());
+  }  // the connection closes
+  EXPECT_TRUE(WaitFor(D(), [&] { return client().Children(client().Root()).size() == before; },
+                      kWaitTimeout, "every frame of the client that went gone"));
+  EXPECT_EQ(survivor_frame, FrameOf(survivor));
+  EXPECT_TRUE(client().Viewable(survivor_frame));
+  Window later = client().CreateMapped(At(300, 300));
+  EXPECT_NE(None, WaitFramed(later, "a window mapped afterwards"));
+}
+
 TEST_F(FramesTest, ConfigureRequestsMoveAndResize) {
   StartManager(Config());
   WindowSpec s = At(10, 10);
