@@ -296,6 +296,49 @@ INSTANTIATE_TEST_SUITE_P(
                       GtkDragCase{"bottom right", Spot::kBottomRight, 60, 40, false, true, true}),
     tresk_test::CaseName());
 
+// A quick flick: GTK lets the pointer go and asks for the drag, and the
+// button comes up before the manager has read the request (here the manager
+// is held stopped meanwhile). The release went to GTK; no drag may start
+// later, or the window would follow the pointer with no button held.
+TEST_F(GtkTest, AHeaderBarReleasedBeforeTheManagerTakesOverIsNoDrag) {
+  Window w = StartGtk("headerbar");
+  ASSERT_NE(w, None);
+  RequireXTest(client().Dpy());
+  XTestGrabControl(client().Dpy(), True);  // a drag would grab the server
+  const std::optional<RootRect> bar = HeaderBar();
+  ASSERT_TRUE(bar.has_value());
+  const RootRect before = *client().RootGeometry(w);
+  // The request goes to the root's substructure: a second connection sees it.
+  Display* watch = XOpenDisplay(server().Display().c_str());
+  ASSERT_NE(watch, nullptr);
+  XSelectInput(watch, DefaultRootWindow(watch), SubstructureNotifyMask);
+  XSync(watch, False);
+  const Atom moveresize = XInternAtom(watch, "_NET_WM_MOVERESIZE", False);
+  ASSERT_TRUE(wm().Pause());
+  const int x = bar->x + 40, y = bar->y + static_cast<int>(bar->height) / 2;
+  MovePointer(client().Dpy(), x, y);
+  PressButton(client().Dpy(), 1);
+  for (int d : {2, 4, 6, 8, 12}) MovePointer(client().Dpy(), x + d, y + d / 2);
+  const bool asked = WaitForEvent(
+      watch,
+      [&](const XEvent& e) {
+        return e.type == ClientMessage && e.xclient.message_type == moveresize &&
+               e.xclient.data.l[2] == 8;
+      },
+      kWaitTimeout, "GTK asking for the move");
+  XCloseDisplay(watch);
+  ReleaseButton(client().Dpy(), 1);
+  wm().Resume();
+  ASSERT_TRUE(asked);
+  // A manager caught in a drag serves no module until the drag ends.
+  ASSERT_TRUE(probe_.RoundTrip());
+  MovePointer(client().Dpy(), x + 150, y + 100);
+  ASSERT_TRUE(probe_.RoundTrip());
+  EXPECT_FALSE(PointerGrabbedByOther(client().Dpy()));
+  EXPECT_EQ(*client().RootGeometry(w), before);
+  ExpectManaged(w);
+}
+
 TEST_F(GtkTest, Tint2DocksAtTheBottom) {
   Program tint2(server().Display(), {"tint2"});
   Window panel = WaitNamed("tint2");
