@@ -246,10 +246,21 @@ ManagedWindow *RecordOfClient(Window w) {
 // the replies waiting to be taken stay small.
 constexpr size_t kReadsAhead = 64;
 
+// Shows the frames of the clients of bottom_up (in stacking order), the top
+// one first: each frame then comes out under frames already shown and
+// covers none of them, so the server clips only the new frame and its pieces
+// (mapped over the others, every frame it covers would be clipped anew, with
+// all its pieces).
+void MapFramesTopDown(const std::vector<Window> &bottom_up) {
+  for (auto it = bottom_up.rbegin(); it != bottom_up.rend(); ++it)
+    if (ManagedWindow *t = RecordOfClient(*it)) XMapWindow(dpy, t->FrameWindow);
+}
+
 // Captures the windows of order (children of the root, bottom first, each
 // with its WM_STATE) under one server grab: the reads of each window go out
-// ahead of its capture, so that nothing waits for a reply per window, and the
-// focus is given once at the end.
+// ahead of its capture, so that nothing waits for a reply per window; the
+// frames are shown once all are built, and the focus is given once at the
+// end.
 void CaptureInOrder(const std::vector<std::pair<Window, long>> &order) {
   XGrabServer(dpy);
   std::deque<CaptureCookies> sent;
@@ -269,6 +280,7 @@ void CaptureInOrder(const std::vector<std::pair<Window, long>> &order) {
     handover.Replies = &replies;
     HandleMapRequestKeepRaised(BlackoutWin, &handover);
   }
+  MapFramesTopDown(handover.FramesToMap);
   // The focus goes where giving it to each window in turn would have left it.
   ManagedWindow *taker = RecordOfClient(handover.FocusTaker);
   if (taker) SetFocus(taker->ClientWindow, taker, true);

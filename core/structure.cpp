@@ -161,7 +161,10 @@ void HandleMapRequestKeepRaised(Window KeepRaised, StartupHandover *handover) {
       Iconify(t, 0, 0);
     } else if (t->Desk == Scr.CurrentDesk) {
       XMapWindow(dpy, t->ClientWindow);
-      XMapWindow(dpy, t->FrameWindow);
+      if (handover)
+        handover->FramesToMap.push_back(t->ClientWindow);
+      else
+        XMapWindow(dpy, t->FrameWindow);
       t->Flags |= WF_MAP_PENDING;
       SetMapStateProp(t, NormalState);
       if (captured) ShowDesktopEndedBy(t);

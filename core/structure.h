@@ -5,6 +5,8 @@
 
 #include <X11/Xlib.h>
 
+#include <vector>
+
 void HandleExpose();
 void HandleVisibilityNotify();
 void HandleDestroyNotify();
@@ -19,16 +21,18 @@ struct CaptureReplies;
 // How the capture of the windows found at start-up hands one window over: it
 // holds the server grabbed for the whole capture and has read the window
 // under that grab; the focus it gives once, at its end, to the window the
-// captures one after another would have left it on.
+// captures one after another would have left it on, and it maps the frames
+// itself once all are built.
 struct StartupHandover {
   const CaptureReplies *Replies = nullptr;  // the window's reads
   Window FocusTo = None;     // the last window that asked for the focus
   Window FocusTaker = None;  // the last of those that takes it when given
+  std::vector<Window> FramesToMap;  // the client windows whose frames are to be shown
 };
 
 // Frames the window of the map request in Event; KeepRaised (or None) stays
 // on top. handover: the start-up capture (see above); the server is then not
-// grabbed again and the focus is left to the caller.
+// grabbed again, and the focus and the frame's map are left to the caller.
 void HandleMapRequestKeepRaised(Window KeepRaised, StartupHandover *handover = nullptr);
 void HandleConfigureRequest();
 void HandlePropertyNotify();
