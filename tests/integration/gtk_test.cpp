@@ -1,8 +1,8 @@
 // gtk_test.cpp: a GTK 3 program (tests/support/gtk/gtkclient.py, run with
 // Debian's python3-gi) asks for fullscreen, maximize, iconify, present and
 // keep-above and sees them happen; its transient dialog is centred over its
-// window; a window with a header bar is dragged by it; and a real panel
-// (tint2) docks at the screen edge.
+// window; a window with a header bar is moved by dragging that and resized
+// by dragging its edges; and a real panel (tint2) docks at the screen edge.
 #include <gtest/gtest.h>
 // Xlib after gtest: Xlib's None and Bool macros break gtest's headers.
 #include <X11/Xlib.h>
@@ -38,9 +38,11 @@ class GtkTest : public WmTest {
   void SetUp() override {
     WmTest::SetUp();
     dir_ = MakeTempDir("gtk");
-    StartManager("Style \"*\" ClickToFocus\n", probe_);
+    StartManager("Style \"*\" ClickToFocus\n" + ExtraConfig(), probe_);
   }
 
+  // Lines added to the manager's configuration.
+  virtual std::string ExtraConfig() const { return ""; }
   // Starts the GTK client for action and waits for its window.
   Window StartGtk(const std::string& action, const std::string& title = "") {
     gtk_ = std::make_unique<Program>(
@@ -337,6 +339,48 @@ TEST_F(GtkTest, AHeaderBarReleasedBeforeTheManagerTakesOverIsNoDrag) {
   EXPECT_FALSE(PointerGrabbedByOther(client().Dpy()));
   EXPECT_EQ(*client().RootGeometry(w), before);
   ExpectManaged(w);
+}
+
+// Every move is opaque here: the manager grabs only the pointer, so an
+// ordinary XTest client such as xdotool drives the whole drag.
+class GtkOpaqueTest : public GtkTest {
+ protected:
+  std::string ExtraConfig() const override { return "OpaqueMoveSize 100\n"; }
+};
+
+TEST_F(GtkOpaqueTest, XdotoolDragsTheWindowByItsHeaderBar) {
+  Window w = StartGtk("headerbar");
+  ASSERT_NE(w, None);
+  const std::optional<RootRect> bar = HeaderBar();
+  ASSERT_TRUE(bar.has_value());
+  const RootRect before = *client().RootGeometry(w);
+  XSelectInput(client().Dpy(), client().Root(), SubstructureNotifyMask);
+  client().Sync();
+  const int x = bar->x + 40, y = bar->y + static_cast<int>(bar->height) / 2;
+  auto xdotool = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    ProgramResult r = RunProgram(server().Display(), std::move(args));
+    EXPECT_TRUE(r.exited && r.status == 0) << r.output;
+  };
+  auto to = [](int v) { return std::to_string(v); };
+  // Press, and past GTK's drag threshold in small steps.
+  xdotool({"mousemove", to(x), to(y), "mousedown", "1", "mousemove", to(x + 4), to(y + 2),
+           "mousemove", to(x + 8), to(y + 4), "mousemove", to(x + 12), to(y + 6)});
+  // The release waits for the manager to have the drag: before that it
+  // would go to GTK, and then there is no drag.
+  ASSERT_TRUE(WaitForEvent(
+      client().Dpy(),
+      [&](const XEvent& e) { return e.type == MapNotify && e.xmap.override_redirect; },
+      kWaitTimeout, "the manager taking the drag over"));
+  xdotool({"mousemove", to(x + 60), to(y + 40), "mousemove", to(x + 120), to(y + 80),
+           "mousemove", to(x + 180), to(y + 100), "mouseup", "1"});
+  const RootRect want{before.x + 180, before.y + 100, before.width, before.height, before.border};
+  EXPECT_TRUE(WaitFor(client().Dpy(), [&] { return *client().RootGeometry(w) == want; },
+                      kWaitTimeout, "the window where the pointer left it"))
+      << "from " << before << " to " << *client().RootGeometry(w) << ", wanted " << want;
+  ExpectManaged(w);
+  ASSERT_TRUE(probe_.RoundTrip());
+  EXPECT_FALSE(PointerGrabbedByOther(client().Dpy())) << "the drag ended on the release";
 }
 
 TEST_F(GtkTest, Tint2DocksAtTheBottom) {
