@@ -13,6 +13,11 @@ namespace {
 // is about 200 bytes); fewer are kept for the next events.
 constexpr int kBacklogEntries = 256;
 
+// Whether the heap has been trimmed once: the first time the queue is
+// drained, what start-up needed only once (the configuration's text, the
+// cursor images) has been freed.
+bool trimmed_after_startup = false;
+
 int SpareEntries(Display *dpy) {
   int n = 0;
   for (_XQEvent *e = dpy->qfree; e != nullptr && n <= kBacklogEntries; e = e->next) n++;
@@ -29,5 +34,6 @@ void ReleaseIdleMemory(Display *dpy) {
     Xfree(entry);
   }
   UnlockDisplay(dpy);
-  if (backlog) malloc_trim(0);
+  if (backlog || !trimmed_after_startup) malloc_trim(0);
+  trimmed_after_startup = true;
 }
