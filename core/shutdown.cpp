@@ -163,15 +163,22 @@ void Reborder() {
   std::vector<ManagedWindow *> windows;
   for (ManagedWindow *t = Scr.WindowList.Next; t != nullptr; t = t->Next) windows.push_back(t);
   const std::vector<ManagedWindow *> order = BottomUp(windows);
-  // Every frame is hidden first, from the bottom up, so that no unmap
-  // uncovers a frame that is still to go; then each client comes back to the
-  // root above the ones before it, which keeps their stacking order, and the
-  // server never recomputes what the frames still on screen would show.
-  for (ManagedWindow *t : order) XUnmapWindow(dpy, t->FrameWindow);
+  // The clients wait in a window that is never shown while the frames go,
+  // from the bottom up, so that no frame that goes uncovers one still there;
+  // then each comes back to the root above the ones before it, which keeps
+  // their stacking order. The root never holds more than the frames left or
+  // the clients given back, which every change of its children walks. Were
+  // the manager to die meanwhile, the save set brings them out of the holder.
+  XSetWindowAttributes attributes;
+  attributes.override_redirect = True;
+  const Window holder = XCreateWindow(dpy, Scr.RootWindow, 0, 0, 1, 1, 0, CopyFromParent,
+                                      InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
   for (ManagedWindow *t : order) {
-    RestoreWithdrawnLocation(t, true);
+    XReparentWindow(dpy, t->ClientWindow, holder, 0, 0);
     XDestroyWindow(dpy, t->FrameWindow);
   }
+  for (ManagedWindow *t : order) RestoreWithdrawnLocation(t, true);
+  XDestroyWindow(dpy, holder);
   XUngrabServer(dpy);
   XSetInputFocus(dpy, PointerRoot, RevertToPointerRoot, CurrentTime);
   XSync(dpy, False);
