@@ -196,15 +196,15 @@ void UnmapIt(ManagedWindow *t) {
 
 namespace {
 
-// The root's children, bottom first (one tree query); none when it fails.
-std::vector<Window> RootChildrenBottomUp() {
-  std::vector<Window> out;
+// The root's children, bottom first, into *out (one tree query); false when
+// the query failed.
+bool RootChildrenBottomUp(std::vector<Window> *out) {
   Window root = None, parent = None, *kids = nullptr;
   unsigned n = 0;
-  if (XQueryTree(dpy, Scr.RootWindow, &root, &parent, &kids, &n) && kids)
-    out.assign(kids, kids + n);
+  const bool ok = XQueryTree(dpy, Scr.RootWindow, &root, &parent, &kids, &n) != 0;
+  if (ok && kids) out->assign(kids, kids + n);
   if (kids) XFree(kids);
-  return out;
+  return ok;
 }
 
 // Frames of records that went, still to be destroyed.
@@ -217,7 +217,9 @@ std::vector<ManagedWindow *> BottomUp(const std::vector<ManagedWindow *> &window
   if (windows.empty()) return order;
   order.reserve(windows.size());
   std::unordered_set<const ManagedWindow *> left(windows.begin(), windows.end());
-  for (Window w : RootChildrenBottomUp()) {
+  std::vector<Window> children;
+  RootChildrenBottomUp(&children);
+  for (Window w : children) {
     XPointer data = nullptr;
     if (XFindContext(dpy, w, TreskContext, &data) != 0) continue;
     auto *t = reinterpret_cast<ManagedWindow *>(data);
@@ -236,12 +238,12 @@ bool FramesToDestroy() { return !frames_to_destroy.empty(); }
 
 void DestroyPendingFrames() {
   if (frames_to_destroy.empty()) return;
-  std::vector<Window> order;
-  if (frames_to_destroy.size() == 1) {
+  std::vector<Window> order, children;
+  if (frames_to_destroy.size() == 1 || !RootChildrenBottomUp(&children)) {
     order = frames_to_destroy;
   } else {
     std::unordered_set<Window> left(frames_to_destroy.begin(), frames_to_destroy.end());
-    for (Window w : RootChildrenBottomUp())
+    for (Window w : children)
       if (left.erase(w)) order.push_back(w);
     // Not among the root's children (gone already): nothing to destroy.
   }

@@ -163,9 +163,9 @@ void RestackOnTopLayer() {
 }
 
 // t, a window of a layer below the normal one, moves to the top (raise) or
-// the bottom of its layer; it never leaves the layer. Announced as a lower,
-// as it stays under every normal window.
-void MoveInLowerLayer(ManagedWindow *t, bool raise) {
+// the bottom of its layer; it never leaves the layer. A command's move is
+// announced as a lower, as the window stays under every normal window.
+void MoveInLowerLayer(ManagedWindow *t, bool raise, bool command) {
   std::vector<ManagedWindow *> &layer = *IndexOf(t->StackLayer);
   Unfile(layer, t);
   if (raise)
@@ -173,6 +173,7 @@ void MoveInLowerLayer(ManagedWindow *t, bool raise) {
   else
     layer.push_back(t);
   RestackLowerLayers();
+  if (!command) return;
   Announce(PKT_LOWER_WINDOW, t);
   Scr.LastRaised = nullptr;
 }
@@ -237,7 +238,7 @@ void RestackedByClient(ManagedWindow *t, int detail) {
   if (t == nullptr) return;
   StackingLayerChanged(t);
   if (InLowerLayer(t)) {
-    MoveInLowerLayer(t, detail != Below && detail != BottomIf);
+    MoveInLowerLayer(t, detail != Below && detail != BottomIf, false);
     return;
   }
   RestackLowerLayers();
@@ -249,7 +250,7 @@ void RaiseWindow(ManagedWindow *t) {
   StackingLayerChanged(t);
   // A desktop window or one kept below stays under the others.
   if (InLowerLayer(t)) {
-    MoveInLowerLayer(t, true);
+    MoveInLowerLayer(t, true, true);
     return;
   }
   const bool on_top = t->StackLayer == STACK_ON_TOP;
@@ -290,7 +291,7 @@ void LowerWindow(ManagedWindow *t) {
   if (t == nullptr) return;
   StackingLayerChanged(t);
   if (InLowerLayer(t)) {
-    MoveInLowerLayer(t, false);
+    MoveInLowerLayer(t, false, true);
     return;
   }
   XLowerWindow(dpy, t->FrameWindow);
