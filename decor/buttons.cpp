@@ -14,6 +14,8 @@
 #include "commands/tokenizer.h"
 #include "core/diagnostics.h"
 #include "core/errors.h"
+#include "core/ewmh.h"
+#include "core/ewmhlogic.h"
 #include "core/globals.h"
 #include "decor/buttonimages.h"
 #include "decor/draw.h"
@@ -256,9 +258,14 @@ TRESK_HANDLER(LoadWindowFont) {
   for (ManagedWindow *t = Scr.WindowList.Next; t; t = t->Next) {
     const int x = t->FrameX, y = t->FrameY, w = t->FrameWidth, h = t->FrameHeight;
     t->FrameX = t->FrameY = t->FrameWidth = t->FrameHeight = 0;
-    // Only a title bar changes height with the font; the client keeps its size.
-    const int new_h = (t->Flags & WF_TITLE) ? h - d : h;
+    // Only a title bar changes height with the font; the client keeps its
+    // size. A fullscreen window keeps its monitor: the frame it goes back to
+    // takes the new height instead.
+    const bool fullscreen = t->NetState & NS_FULLSCREEN;
+    const int new_h = (t->Flags & WF_TITLE) && !fullscreen ? h - d : h;
+    if ((t->Flags & WF_TITLE) && fullscreen) t->FullRestore[3] -= d;
     SetupFrame(t, x, y, w, new_h, true);
+    if (fullscreen) EwmhWindowState(t);
     SetTitleBar(t, true, true);
     SetTitleBar(t, false, true);
   }

@@ -92,6 +92,13 @@ class EwmhTypesTest : public WmTest {
     ProgramResult r = RunProgram(server().Display(), {"wmctrl", "-r", name, "-b", change});
     EXPECT_TRUE(r.exited && r.status == 0) << "wmctrl -r " << name << " -b " << change;
   }
+  // wmctrl puts the window named name (client window w) into fullscreen
+  // (on) or out of it; true once _NET_WM_STATE says so.
+  bool Fullscreen(const std::string& name, Window w, bool on) {
+    Wmctrl(name, on ? "add,fullscreen" : "remove,fullscreen");
+    return WaitFor(client().Dpy(), [&] { return HasState(w, "FULLSCREEN") == on; }, kWaitTimeout,
+                   on ? "_NET_WM_STATE_FULLSCREEN" : "no _NET_WM_STATE_FULLSCREEN");
+  }
 
   ProbeModule probe_{"probe"};
 };
@@ -224,9 +231,7 @@ TEST_P(EwmhFullscreenTest, ItKeepsTheMonitorUntilItLeaves) {
   Window w = Mapped("film", 100, 100, 300, 200);
   const RootRect before = *client().RootGeometry(w);
   const RootRect frame_before = FrameRect(w);
-  Wmctrl("film", "add,fullscreen");
-  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return HasState(w, "FULLSCREEN"); }, kWaitTimeout,
-                      "_NET_WM_STATE_FULLSCREEN"));
+  ASSERT_TRUE(Fullscreen("film", w, true));
   const RootRect monitor{0, 0, 1024, 768, 0};
   ASSERT_EQ(*client().RootGeometry(w), monitor);
   for (const char* gone : {"MOVE", "RESIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT"})
@@ -243,9 +248,7 @@ TEST_P(EwmhFullscreenTest, ItKeepsTheMonitorUntilItLeaves) {
   if (c.states.count("FULLSCREEN")) {
     EXPECT_EQ(*client().RootGeometry(w), monitor) << c.name;
     EXPECT_EQ(FrameRect(w), monitor) << c.name;
-    Wmctrl("film", "remove,fullscreen");
-    ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return !HasState(w, "FULLSCREEN"); },
-                        kWaitTimeout, "no _NET_WM_STATE_FULLSCREEN"));
+    ASSERT_TRUE(Fullscreen("film", w, false));
     EXPECT_EQ(*client().RootGeometry(w), before) << c.name;
     EXPECT_EQ(FrameRect(w), frame_before) << c.name;
     EXPECT_EQ(States(w), std::set<std::string>{}) << c.name;
@@ -278,6 +281,27 @@ INSTANTIATE_TEST_SUITE_P(
         FullscreenCase{"leave and maximize", Ask::kWmctrl, "-b toggle,fullscreen,maximized_vert",
                        false, {"MAXIMIZED_VERT"}}),
     tresk_test::CaseName());
+
+// A taller title font makes every frame taller; a fullscreen window keeps
+// its monitor, and the frame it goes back to is taller, its client as it was.
+TEST_F(EwmhTypesTest, ATallerTitleFontLeavesAFullscreenWindowOnItsMonitor) {
+  Start();
+  Window w = Mapped("film", 100, 100, 300, 200);
+  const RootRect before = *client().RootGeometry(w);
+  const RootRect frame_before = FrameRect(w);
+  ASSERT_TRUE(Fullscreen("film", w, true));
+  ASSERT_TRUE(probe_.Run("WindowFont 9x15"));  // 15 pixels high: 2 more than fixed
+  EXPECT_EQ(*client().RootGeometry(w), (RootRect{0, 0, 1024, 768, 0}));
+  EXPECT_EQ(FrameRect(w), (RootRect{0, 0, 1024, 768, 0}));
+
+  ASSERT_TRUE(Fullscreen("film", w, false));
+  const RootRect c = *client().RootGeometry(w), f = FrameRect(w);
+  EXPECT_EQ(c.width, before.width);
+  EXPECT_EQ(c.height, before.height) << "the client keeps its size";
+  EXPECT_EQ(c.y, before.y + 2) << "below the taller title";
+  EXPECT_EQ(f.y, frame_before.y);
+  EXPECT_EQ(f.height, frame_before.height + 2);
+}
 
 TEST_F(EwmhTypesTest, AFullscreenRequestBeforeMapIsTaken) {
   Start();
