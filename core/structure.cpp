@@ -174,6 +174,9 @@ void HandleMapRequestKeepRaised(Window KeepRaised, StartupHandover *handover) {
         } else {
           handover->FocusTo = t->ClientWindow;
           if (TakesGivenFocus(t)) handover->FocusTaker = t->ClientWindow;
+          // The capture decides the focus after this map: the map's
+          // notification does not hand it over again.
+          t->FocusSerial = NextRequest(dpy);
         }
       }
     } else {
