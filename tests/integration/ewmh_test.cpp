@@ -438,7 +438,8 @@ TEST_F(ShowDesktopTest, OnIconifiesTheShownWindowsAndOffBringsBackOnlyThose) {
   EXPECT_TRUE(Hidden(icon_));
   EXPECT_TRUE(client().Viewable(dock_)) << "the panel stays";
   EXPECT_TRUE(Shown(elsewhere_)) << "a window of another desk is left alone";
-  EXPECT_NE(client().Focus(), b_) << "the focus is not left on a hidden window";
+  for (Window gone : {a_, b_, elsewhere_, dock_})
+    EXPECT_NE(client().Focus(), gone) << "the desktop has the focus, not a hidden window";
 
   Tool({"wmctrl", "-k", "off"});
   ASSERT_TRUE(WaitShowing(0, "wmctrl -k off"));
