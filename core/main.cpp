@@ -30,6 +30,7 @@
 #include "modules/control.h"
 #include "modules/modules.h"
 #include "virtual/paging.h"
+#include "winops/focus.h"
 
 static char default_config_command[] = "Read .treskvanerc";
 
@@ -162,6 +163,8 @@ static void CreateFocusParkWindow() {
                                       &attributes);
   XMapWindow(dpy, Scr.FocusParkWindow);
   XSetInputFocus(dpy, Scr.FocusParkWindow, RevertToParent, CurrentTime);
+  // The window the start-up capture focused keeps the focus.
+  if (Scr.Focus) SetFocus(Scr.Focus->ClientWindow, Scr.Focus, false);
   XSync(dpy, False);
 }
 

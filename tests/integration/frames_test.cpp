@@ -480,9 +480,9 @@ TEST_F(FramesTest, WindowsThatExistBeforeTheManagerAreCaptured) {
   EXPECT_EQ(client().Root(), client().Parent(wh)) << "an unmapped window is not captured";
 }
 
-TEST_F(FramesTest, CaptureAtStartUpLeavesNoLowerWindowFocused) {
-  // Windows found at start-up are framed one after another; none but the
-  // top one may end up with the focus, however their notifications come in.
+TEST_F(FramesTest, CaptureAtStartUpFocusesTheTopWindowOnly) {
+  // Windows found at start-up are framed one after another; the top one
+  // ends up with the focus, however their notifications come in.
   std::vector<Window> windows;
   for (int i = 0; i < 4; i++) windows.push_back(client().CreateMapped(At(100 + 40 * i, 100 + 30 * i)));
   client().Sync();
@@ -492,6 +492,7 @@ TEST_F(FramesTest, CaptureAtStartUpLeavesNoLowerWindowFocused) {
   const Window focus = client().Focus();
   for (size_t i = 0; i + 1 < windows.size(); i++)
     EXPECT_NE(windows[i], focus) << "window " << i << " of " << windows.size() << " (bottom first) has the focus";
+  EXPECT_EQ(windows.back(), focus) << "the top window found at start-up has no focus";
 }
 
 TEST_F(FramesTest, ExitGivesEveryClientBackWhereItWasWithItsBorder) {
