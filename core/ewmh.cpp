@@ -65,6 +65,7 @@ enum AtomIndex {
   A_WM_ICON,
   A_UTF8_STRING,
   A_RESTORE,
+  A_SHOWN_GROUP,
   A_COUNT
 };
 
@@ -81,6 +82,10 @@ const char *const kAtomNames[A_COUNT] = {
     // The frame rectangles to go back to from maximized and fullscreen,
     // kept on the client so that a restarted manager finds them.
     "_TRESK_RESTORE",
+    // While the desktop is shown, on the root: the window that had the
+    // focus, then the windows to bring back, so that a restarted manager
+    // goes on showing it.
+    "_TRESK_SHOWN_DESKTOP",
 };
 
 Atom atoms[A_COUNT];
@@ -216,7 +221,7 @@ void WorkAreaListener() {
 void SupportedList() {
   std::vector<long> v;
   for (int i = 0; i < A_COUNT; i++)
-    if (i != A_UTF8_STRING && i != A_RESTORE) v.push_back(static_cast<long>(atoms[i]));
+    if (i != A_UTF8_STRING && i != A_RESTORE && i != A_SHOWN_GROUP) v.push_back(static_cast<long>(atoms[i]));
   for (Atom a : state_atoms) v.push_back(static_cast<long>(a));
   for (Atom a : action_atoms) v.push_back(static_cast<long>(a));
   for (Atom a : type_atoms) v.push_back(static_cast<long>(a));
@@ -612,7 +617,7 @@ void EwmhInit() {
   const long none = None;
   Put32(Scr.RootWindow, A_ACTIVE_WINDOW, XA_WINDOW, &none, 1);
   ready = true;
-  EwmhShowingDesktop(false);
+  ShowDesktopResume();
   AddMonitorListener(WorkAreaListener);
   EwmhDesktopsChanged();
 }
@@ -638,10 +643,27 @@ void EwmhDesktopsChanged() {
   WriteWorkArea(count);
 }
 
-void EwmhShowingDesktop(bool on) {
+void EwmhShowingDesktop(bool on, const std::vector<Window> &kept) {
   if (!ready) return;
   const long v = on ? 1 : 0;
   Put32(Scr.RootWindow, A_SHOWING_DESKTOP, XA_CARDINAL, &v, 1);
+  if (on)
+    PutWindows(A_SHOWN_GROUP, kept);
+  else
+    XDeleteProperty(dpy, Scr.RootWindow, atoms[A_SHOWN_GROUP]);
+}
+
+bool EwmhShownDesktopKept(std::vector<Window> *kept) {
+  std::vector<long> showing, v;
+  if (!GetProperty32(Scr.RootWindow, atoms[A_SHOWING_DESKTOP], XA_CARDINAL, 1, false, showing) ||
+      showing.empty() || showing[0] != 1)
+    return false;
+  if (!GetProperty32(Scr.RootWindow, atoms[A_SHOWN_GROUP], XA_WINDOW, 100000, false, v) ||
+      v.empty())
+    return false;
+  kept->clear();
+  for (long w : v) kept->push_back(static_cast<Window>(static_cast<uint32_t>(w)));
+  return true;
 }
 
 void EwmhViewportChanged() {

@@ -23,8 +23,14 @@ void EwmhInit();
 // the viewport and the work area changed (or may have): rewritten.
 void EwmhDesktopsChanged();
 
-// The desktop is shown (on) or not: _NET_SHOWING_DESKTOP.
-void EwmhShowingDesktop(bool on);
+// The desktop is shown (on) or not: _NET_SHOWING_DESKTOP, and what a
+// restarted manager needs to go on showing it (kept, a private root
+// property while on).
+void EwmhShowingDesktop(bool on, const std::vector<Window> &kept);
+
+// At start-up: true when the manager before this one was showing the
+// desktop; *kept is what it gave EwmhShowingDesktop.
+bool EwmhShownDesktopKept(std::vector<Window> *kept);
 
 // The viewport moved: _NET_DESKTOP_VIEWPORT.
 void EwmhViewportChanged();

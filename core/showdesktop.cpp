@@ -54,7 +54,12 @@ std::vector<ManagedWindow *> BottomToTop() {
 
 void Announce(bool on) {
   showing = on;
-  EwmhShowingDesktop(on);
+  std::vector<Window> kept;
+  if (on) {
+    kept.push_back(focus_before);
+    kept.insert(kept.end(), group.begin(), group.end());
+  }
+  EwmhShowingDesktop(on, kept);
 }
 
 void Hide() {
@@ -99,8 +104,20 @@ void ShowDesktop(bool on) {
 
 bool ShowingDesktop() { return showing; }
 
+void ShowDesktopResume() {
+  std::vector<Window> kept;
+  group.clear();
+  focus_before = None;
+  if (EwmhShownDesktopKept(&kept)) {
+    focus_before = kept[0];
+    group.assign(kept.begin() + 1, kept.end());
+  }
+  Announce(!kept.empty());
+}
+
 void ShowDesktopEndedBy(const ManagedWindow *t) {
-  if (!showing || restoring || !t || (t->NetType & NT_UNFRAMED)) return;
+  // The windows found at start-up are not shown anew.
+  if (!showing || restoring || PPosOverride || !t || (t->NetType & NT_UNFRAMED)) return;
   group.clear();
   focus_before = None;
   Announce(false);

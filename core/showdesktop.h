@@ -18,6 +18,11 @@ void ShowDesktop(bool on);
 // True while the desktop is shown.
 bool ShowingDesktop();
 
+// At start-up, once the desktop hints are set up: the mode of the manager
+// before this one (a restart, or a new start after Quit) goes on, with the
+// same windows to bring back; else the mode is off.
+void ShowDesktopResume();
+
 // t is being brought into view by other means than ShowDesktop(false): a
 // de-iconify, an activation, a new window shown by its client. The mode
 // ends (for a window that ShowDesktopHides would take) and the windows it

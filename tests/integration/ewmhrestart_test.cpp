@@ -155,6 +155,51 @@ TEST_P(EwmhRestartTest, EveryStateAndPlaceIsKept) {
   }
 }
 
+// A desktop shown before stays shown, and ending the mode afterwards brings
+// back the windows it iconified, not the one the user had iconified.
+TEST_P(EwmhRestartTest, ShowingTheDesktopGoesOn) {
+  StartManager(Options(&probe_));
+  std::vector<Window> wins;
+  for (const char *name : {"a", "b", "icon"}) {
+    WindowSpec wspec = Placed(100 + 60 * static_cast<int>(wins.size()), 100, 200, 150);
+    wspec.name = name;
+    Window w = client().CreateMapped(wspec);
+    ASSERT_TRUE(WaitFramed(client(), w, name));
+    wins.push_back(w);
+  }
+  ASSERT_TRUE(probe_.RunOn(wins[2], "Iconify"));
+  auto showing = [&] {
+    auto v = client().CardinalProperty(client().Root(), "_NET_SHOWING_DESKTOP");
+    return v && !v->empty() ? (*v)[0] : -1;
+  };
+  auto wmctrl = [&](const char *mode) {
+    ProgramResult r = RunProgram(server().Display(), {"wmctrl", "-k", mode});
+    EXPECT_TRUE(r.exited && r.status == 0) << "wmctrl -k " << mode;
+  };
+  wmctrl("on");
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return showing() == 1; }, kWaitTimeout,
+                      "the desktop shown"));
+  ASSERT_EQ(client().WmState(wins[0]), IconicState);
+
+  if (GetParam().restart)
+    ASSERT_NO_FATAL_FAILURE(Restart());
+  else
+    ASSERT_NO_FATAL_FAILURE(QuitAndStartAgain());
+
+  EXPECT_EQ(showing(), 1) << "still showing the desktop";
+  for (Window w : wins) EXPECT_EQ(client().WmState(w), IconicState);
+  wmctrl("off");
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return showing() == 0; }, kWaitTimeout,
+                      "the desktop no longer shown"));
+  EXPECT_TRUE(WaitFor(client().Dpy(),
+                      [&] {
+                        return client().WmState(wins[0]) == NormalState &&
+                               client().WmState(wins[1]) == NormalState;
+                      },
+                      kWaitTimeout, "a and b back"));
+  EXPECT_EQ(client().WmState(wins[2]), IconicState) << "the user's icon stays";
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, EwmhRestartTest,
                          ::testing::Values(Way{"restart", true}, Way{"quit and start", false}),
                          tresk_test::CaseName());
