@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <list>
 #include <map>
 #include <string>
@@ -110,6 +111,10 @@ std::list<Window> stacking;
 std::unordered_map<Window, std::list<Window>::iterator> stacking_index;
 bool stacking_known = true;
 bool stacking_dirty = false;
+// Since the last write: new windows put on top only (appended to the
+// property then), or any other change (the whole list written again).
+std::vector<Window> stacking_appended;
+bool stacking_rewrite = false;
 // The non-sticky windows counted on each desk (for the number of desks).
 std::map<int, int> windows_on_desk;
 
@@ -148,9 +153,15 @@ void StackAt(Window w, bool top) {
   auto at = stacking_index.find(w);
   if (at == stacking_index.end()) {
     stacking_index[w] = stacking.insert(top ? stacking.end() : stacking.begin(), w);
+    if (top && !stacking_rewrite)
+      stacking_appended.push_back(w);
+    else
+      stacking_rewrite = true;
     return;
   }
+  if (top && at->second == std::prev(stacking.end())) return;  // there already
   stacking.splice(top ? stacking.end() : stacking.begin(), stacking, at->second);
+  stacking_rewrite = true;
 }
 
 void ForgetStacking(Window w) {
@@ -158,6 +169,22 @@ void ForgetStacking(Window w) {
   if (at == stacking_index.end()) return;
   stacking.erase(at->second);
   stacking_index.erase(at);
+  stacking_rewrite = true;
+}
+
+// _NET_CLIENT_LIST_STACKING: the new windows on top appended, or the whole
+// list when anything else changed.
+void WriteStacking() {
+  if (stacking_rewrite) {
+    PutWindows(A_CLIENT_LIST_STACKING, stacking);
+  } else if (!stacking_appended.empty()) {
+    std::vector<long> v(stacking_appended.begin(), stacking_appended.end());
+    XChangeProperty(dpy, Scr.RootWindow, atoms[A_CLIENT_LIST_STACKING], XA_WINDOW, 32,
+                    PropModeAppend, reinterpret_cast<const unsigned char *>(v.data()),
+                    static_cast<int>(v.size()));
+  }
+  stacking_rewrite = false;
+  stacking_appended.clear();
 }
 
 // t counts on its desk unless it is sticky; it no longer counts where it was.
@@ -614,6 +641,8 @@ void EwmhInit() {
   SupportedList();
   PutWindows(A_CLIENT_LIST, client_list);
   PutWindows(A_CLIENT_LIST_STACKING, client_list);
+  stacking_rewrite = true;
+  stacking_dirty = true;
   const long none = None;
   Put32(Scr.RootWindow, A_ACTIVE_WINDOW, XA_WINDOW, &none, 1);
   ready = true;
@@ -923,8 +952,9 @@ void EwmhFlush() {
         }
         if (children) XFree(children);
       }
+      stacking_rewrite = true;
     }
-    PutWindows(A_CLIENT_LIST_STACKING, stacking);
+    WriteStacking();
   }
   XFlush(dpy);
 }
