@@ -25,11 +25,9 @@
 #include "virtual/paging.h"
 #include "winops/focus.h"
 #include "winops/icons.h"
+#include "winops/stackinglogic.h"
 
 namespace {
-
-// The layers, bottom to top; StackLayer 0 is a record not filed yet.
-enum : uint8_t { STACK_UNFILED = 0, STACK_DESKTOP, STACK_BELOW, STACK_NORMAL, STACK_ON_TOP };
 
 // The records of the on-top layer (on-top, docks and fullscreen), in no
 // order; of the layer kept below and of the desktop windows, top first, in
@@ -51,14 +49,8 @@ bool HasIcon(const ManagedWindow *t) {
 
 bool Fullscreen(const ManagedWindow *w) { return (w->NetState & NS_FULLSCREEN) != 0; }
 
-// Fullscreen windows stand above every other; on-top ones (and docks) above
-// the normal ones; windows kept below under them, desktop windows under all.
 uint8_t LayerOf(const ManagedWindow *w) {
-  if (Fullscreen(w)) return STACK_ON_TOP;
-  if (w->NetType & NT_DESKTOP) return STACK_DESKTOP;
-  if (w->NetState & NS_BELOW) return STACK_BELOW;
-  if (w->Flags & WF_ON_TOP) return STACK_ON_TOP;
-  return STACK_NORMAL;
+  return StackLayerOf(w->Flags, w->NetState, w->NetType);
 }
 
 bool InLowerLayer(const ManagedWindow *w) {
@@ -104,8 +96,7 @@ void SortAsListed(std::vector<ManagedWindow *> &v) {
 std::vector<ManagedWindow *> OnTopInOrder() {
   std::vector<ManagedWindow *> v = on_top_layer;
   std::sort(v.begin(), v.end(), [](const ManagedWindow *a, const ManagedWindow *b) {
-    if (Fullscreen(a) != Fullscreen(b)) return Fullscreen(a);
-    return a->ListStamp > b->ListStamp;
+    return OnTopLayerAbove(Fullscreen(a), a->ListStamp, Fullscreen(b), b->ListStamp);
   });
   return v;
 }
