@@ -398,7 +398,7 @@ void SelectBeforeCaptureReads(Window w) {
   if (ShapesSupported) XShapeSelectInput(dpy, w, ShapeNotifyMask);
 }
 
-ManagedWindow *AddWindow(Window w, const CaptureReplies *read_under_grab) {
+ManagedWindow *AddWindow(Window w, const CaptureReplies *read_under_grab, Window held_in) {
   NeedToResizeToo = 0;
   auto *t = static_cast<ManagedWindow *>(calloc(1, sizeof(ManagedWindow)));
   if (!t) return nullptr;
@@ -482,7 +482,7 @@ ManagedWindow *AddWindow(Window w, const CaptureReplies *read_under_grab) {
   // Gone, or taken away from the root by its client since it asked to be
   // mapped (a late map request): it is not ours to frame. Under the
   // caller's grab the tree query of the reads still holds.
-  if (grab ? !ChildOfRoot(w) : r.Parent != Scr.RootWindow) {
+  if (grab ? !ChildOfRoot(w) : r.Parent != (held_in != None ? held_in : Scr.RootWindow)) {
     FreeWindowRecord(t);
     XSelectInput(dpy, w, NoEventMask);
     if (grab) XUngrabServer(dpy);

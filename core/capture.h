@@ -30,7 +30,9 @@ void SelectBeforeCaptureReads(Window w);
 // the window is then left behind. read_under_grab: the caller holds the
 // server grabbed, selected w's property and shape events and read w under
 // that grab; AddWindow then neither reads nor grabs the server itself.
-ManagedWindow *AddWindow(Window w, const CaptureReplies *read_under_grab = nullptr);
+// held_in: the window the caller keeps w in meanwhile (None: the root).
+ManagedWindow *AddWindow(Window w, const CaptureReplies *read_under_grab = nullptr,
+                         Window held_in = None);
 
 // Reads WM_PROTOCOLS (also in the old form with type WM_PROTOCOLS) and sets
 // WF_TAKES_FOCUS and WF_DELETABLE; never clears them. Nothing for null.

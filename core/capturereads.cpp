@@ -120,10 +120,12 @@ std::vector<RootChildFacts> ReadRootChildren(const Window *windows, unsigned n) 
   std::vector<RootChildFacts> out(n);
   xcb_connection_t *c = XGetXCBConnection(dpy);
   std::vector<xcb_get_window_attributes_cookie_t> attrs(n);
+  std::vector<xcb_get_geometry_cookie_t> geoms(n);
   std::vector<xcb_get_property_cookie_t> hints(n), states(n);
   for (unsigned i = 0; i < n; i++) {
     const xcb_window_t w = static_cast<xcb_window_t>(windows[i]);
     attrs[i] = xcb_get_window_attributes(c, w);
+    geoms[i] = xcb_get_geometry(c, w);
     hints[i] = xcb_get_property(c, 0, w, XA_WM_HINTS, XA_WM_HINTS, 0, 9);
     states[i] = xcb_get_property(c, 0, w, static_cast<xcb_atom_t>(_XA_WM_STATE),
                                  static_cast<xcb_atom_t>(_XA_WM_STATE), 0, 3);
@@ -138,6 +140,14 @@ std::vector<RootChildFacts> ReadRootChildren(const Window *windows, unsigned n) 
       out[i].MapState = a->map_state;
     }
     free(a);
+    error = nullptr;
+    xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, geoms[i], &error);
+    free(error);
+    if (g) {
+      out[i].X = g->x;
+      out[i].Y = g->y;
+    }
+    free(g);
     error = nullptr;
     xcb_get_property_reply_t *h = xcb_get_property_reply(c, hints[i], &error);
     free(error);

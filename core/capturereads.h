@@ -92,6 +92,7 @@ struct RootChildFacts {
   bool Exists = false;  // the attributes were answered
   bool OverrideRedirect = false;
   int MapState = IsUnmapped;
+  int X = 0, Y = 0;          // where it is in its parent (its border's corner)
   CapturedProperty WmHints;  // WM_HINTS
   CapturedProperty WmState;  // WM_STATE (up to 3 items)
 };

@@ -251,6 +251,13 @@ void DestroyPendingFrames() {
   for (Window frame : order) XDestroyWindow(dpy, frame);
 }
 
+Window CreateHolderWindow() {
+  XSetWindowAttributes attributes;
+  attributes.override_redirect = True;
+  return XCreateWindow(dpy, Scr.RootWindow, 0, 0, 1, 1, 0, CopyFromParent, InputOutput,
+                       CopyFromParent, CWOverrideRedirect, &attributes);
+}
+
 void send_clientmessage(Window w, Atom a, Time timestamp) {
   XClientMessageEvent ev{};
   ev.type = ClientMessage;

@@ -61,5 +61,11 @@ bool FramesToDestroy();
 // (the server re-clips what each uncovers). One tree query for two or more.
 void DestroyPendingFrames();
 
+// Makes a child of the root that is never mapped: clients wait in it between
+// two parents, unseen and not among the root's children (which the server
+// walks at every change of them). Clients in it must be in the save set, so
+// that they come out should the manager die.
+Window CreateHolderWindow();
+
 // Sends w a WM_PROTOCOLS client message carrying atom and time.
 void send_clientmessage(Window w, Atom a, Time timestamp);

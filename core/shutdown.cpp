@@ -169,10 +169,7 @@ void Reborder() {
   // their stacking order. The root never holds more than the frames left or
   // the clients given back, which every change of its children walks. Were
   // the manager to die meanwhile, the save set brings them out of the holder.
-  XSetWindowAttributes attributes;
-  attributes.override_redirect = True;
-  const Window holder = XCreateWindow(dpy, Scr.RootWindow, 0, 0, 1, 1, 0, CopyFromParent,
-                                      InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+  const Window holder = CreateHolderWindow();
   for (ManagedWindow *t : order) {
     XReparentWindow(dpy, t->ClientWindow, holder, 0, 0);
     XDestroyWindow(dpy, t->FrameWindow);

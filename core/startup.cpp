@@ -23,6 +23,7 @@
 #include "core/monitors.h"
 #include "core/names.h"
 #include "core/properties.h"
+#include "core/release.h"
 #include "core/structure.h"
 #include "decor/buttons.h"
 #include "decor/draw.h"
@@ -256,47 +257,98 @@ void MapFramesTopDown(const std::vector<Window> &bottom_up) {
     if (ManagedWindow *t = RecordOfClient(*it)) XMapWindow(dpy, t->FrameWindow);
 }
 
-// Captures the windows of order (children of the root, bottom first, each
-// with its WM_STATE) under one server grab: the reads of each window go out
-// ahead of its capture, so that nothing waits for a reply per window; the
-// frames are shown once all are built, and the focus is given once at the
-// end.
-void CaptureInOrder(const std::vector<std::pair<Window, long>> &order) {
-  XGrabServer(dpy);
+// Whether w is a window of a managed client's already (a frame made while
+// the configuration waited for a window, or an icon).
+bool Managed(Window w) {
+  XPointer data = nullptr;
+  return XFindContext(dpy, w, TreskContext, &data) == 0;
+}
+
+// A window found at start-up, to be captured: a child of the root.
+struct FoundWindow {
+  Window W = None;
+  long State = 0;       // its WM_STATE (0: none)
+  int X = 0, Y = 0;     // where it is on the root
+  bool Mapped = false;
+};
+
+// Gives w back to the root where it was found (mapped as it was): its
+// capture came to nothing.
+void GiveBackToRoot(const FoundWindow &f) {
+  XReparentWindow(dpy, f.W, Scr.RootWindow, f.X, f.Y);
+  if (f.Mapped) XMapWindow(dpy, f.W);
+  XRemoveFromSaveSet(dpy, f.W);
+}
+
+// Gives back to the root whatever is still in holder (nothing, normally),
+// then destroys it.
+void EmptyAndDestroy(Window holder) {
+  Window root = None, parent = None, *kids = nullptr;
+  unsigned n = 0;
+  if (XQueryTree(dpy, holder, &root, &parent, &kids, &n) && kids) {
+    for (unsigned i = 0; i < n; i++) {
+      XReparentWindow(dpy, kids[i], Scr.RootWindow, 0, 0);
+      XMapWindow(dpy, kids[i]);
+    }
+  }
+  if (kids) XFree(kids);
+  XDestroyWindow(dpy, holder);
+}
+
+// Captures the windows of order (bottom first) under the server grab the
+// caller holds. They first leave the root for a holder, from the bottom up,
+// while the root's children are fewer at each step; then the reads of each
+// window go out ahead of its capture, so that nothing waits for a reply per
+// window; the frames are shown once all are built, and the focus is given
+// once at the end.
+void CaptureInOrder(const std::vector<FoundWindow> &order) {
+  const Window holder = CreateHolderWindow();
+  for (const FoundWindow &f : order) {
+    XAddToSaveSet(dpy, f.W);
+    XUnmapWindow(dpy, f.W);
+    XReparentWindow(dpy, f.W, holder, f.X, f.Y);
+  }
   std::deque<CaptureCookies> sent;
   size_t next = 0;
   StartupHandover handover;
+  handover.HeldIn = holder;
   for (size_t k = 0; k < order.size(); k++) {
     for (; next < order.size() && next < k + kReadsAhead; next++) {
-      SelectBeforeCaptureReads(order[next].first);
-      sent.push_back(SendCaptureReads(order[next].first));
+      SelectBeforeCaptureReads(order[next].W);
+      sent.push_back(SendCaptureReads(order[next].W));
     }
     const CaptureReplies replies = CollectCaptureReplies(sent.front());
     sent.pop_front();
-    const Window w = order[k].first;
-    isIconicState = order[k].second;
-    XUnmapWindow(dpy, w);
+    const Window w = order[k].W;
+    isIconicState = order[k].State;
     Event.xmaprequest.window = w;
     handover.Replies = &replies;
     HandleMapRequestKeepRaised(BlackoutWin, &handover);
+    if (!RecordOfClient(w)) GiveBackToRoot(order[k]);
   }
+  EmptyAndDestroy(holder);
   MapFramesTopDown(handover.FramesToMap);
   // The focus goes where giving it to each window in turn would have left it.
   ManagedWindow *taker = RecordOfClient(handover.FocusTaker);
   if (taker) SetFocus(taker->ClientWindow, taker, true);
   ManagedWindow *last = RecordOfClient(handover.FocusTo);
   if (last && last != taker) SetFocus(last->ClientWindow, last, true);
-  XUngrabServer(dpy);
 }
 
 }  // namespace
 
 void CaptureAllWindows() {
   PPosOverride = 1;
+  // Held until every window found is captured: what is read holds until then.
+  XGrabServer(dpy);
   Window root, parent;
   Window *children = nullptr;
   unsigned int nchildren = 0;
-  if (!XQueryTree(dpy, Scr.RootWindow, &root, &parent, &children, &nchildren)) return;
+  if (!XQueryTree(dpy, Scr.RootWindow, &root, &parent, &children, &nchildren)) {
+    XUngrabServer(dpy);
+    PPosOverride = 0;
+    return;
+  }
   // Every window's hints, attributes and state in one round trip.
   const std::vector<RootChildFacts> facts = ReadRootChildren(children, nchildren);
   std::unordered_map<Window, unsigned> index;
@@ -318,11 +370,13 @@ void CaptureAllWindows() {
     }
   }
 
-  std::vector<std::pair<Window, long>> order;
+  std::vector<FoundWindow> order;
   for (unsigned int i = 0; i < nchildren; i++)
-    if (children[i] != None && MappedNotOverride(children[i], facts[i]))
-      order.emplace_back(children[i], isIconicState);
+    if (children[i] != None && !Managed(children[i]) && MappedNotOverride(children[i], facts[i]))
+      order.push_back({children[i], isIconicState, facts[i].X, facts[i].Y,
+                       facts[i].MapState != IsUnmapped});
   CaptureInOrder(order);
+  XUngrabServer(dpy);
 
   isIconicState = 0;
   if (children) XFree(children);

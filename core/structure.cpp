@@ -144,7 +144,7 @@ void HandleMapRequestKeepRaised(Window KeepRaised, StartupHandover *handover) {
 
   const bool captured = !Tmp_win;
   if (!Tmp_win) {
-    Tmp_win = AddWindow(w, handover ? handover->Replies : nullptr);
+    Tmp_win = handover ? AddWindow(w, handover->Replies, handover->HeldIn) : AddWindow(w);
     if (!Tmp_win) return;
   }
   if (KeepRaised != None) XRaiseWindow(dpy, KeepRaised);

@@ -25,6 +25,7 @@ struct CaptureReplies;
 // itself once all are built.
 struct StartupHandover {
   const CaptureReplies *Replies = nullptr;  // the window's reads
+  Window HeldIn = None;      // where the window waits meanwhile (None: the root)
   Window FocusTo = None;     // the last window that asked for the focus
   Window FocusTaker = None;  // the last of those that takes it when given
   std::vector<Window> FramesToMap;  // the client windows whose frames are to be shown
