@@ -430,7 +430,10 @@ void AutoPlace(ManagedWindow *t) {
     // A sticky window, or one with a sticky icon, belongs to the current page.
     SetupFrame(t, WrapIntoScreen(t->FrameX, sw), WrapIntoScreen(t->FrameY, sh), t->FrameWidth,
                t->FrameHeight, false);
-    t->Desk = Scr.CurrentDesk;
+    if (t->Desk != Scr.CurrentDesk) {
+      t->Desk = Scr.CurrentDesk;
+      EwmhWindowDesk(t);
+    }
   }
 
   if (t->Flags & WF_ICON_MOVED) {

@@ -238,6 +238,22 @@ TEST_F(EwmhTest, ClosingAsksTheClient) {
       kWaitTimeout, "WM_DELETE_WINDOW for the window wmctrl closed", &ev));
 }
 
+// An iconified window with a sticky icon comes to the desk shown: its
+// _NET_WM_DESKTOP and the desk count pagers see follow it there.
+TEST_F(EwmhTest, AStickyIconBringsItsWindowsDeskAlong) {
+  Start("Style \"*\" StickyIcon\n");
+  Window w = Mapped("win", 100, 100);
+  ASSERT_TRUE(Run("WindowsDesk 5", w));
+  ASSERT_EQ(Desk(w), 5);
+  ASSERT_EQ(RootCardinal("_NET_NUMBER_OF_DESKTOPS"), 6) << "desk 5 holds a window";
+
+  ASSERT_TRUE(Run("Iconify", w));
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return client().WmState(w) == IconicState; },
+                      kWaitTimeout, "iconic"));
+  EXPECT_EQ(Desk(w), 0) << "the sticky icon shows on desk 0";
+  EXPECT_EQ(RootCardinal("_NET_NUMBER_OF_DESKTOPS"), 3) << "no window is left on desk 5";
+}
+
 struct StateCase {
   const char* name;
   const char* change;   // the -b argument of wmctrl
