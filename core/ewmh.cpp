@@ -411,7 +411,10 @@ void SetMaximized(ManagedWindow *t, uint32_t bits) {
 }
 
 void SetOnTop(ManagedWindow *t, bool on) {
-  if (on == ((t->Flags & WF_ON_TOP) != 0)) return;
+  // A window kept on top that was asked to be below stands below: asking
+  // for above again brings it back on top.
+  const bool on_top = (t->Flags & WF_ON_TOP) && !(t->NetState & NS_BELOW);
+  if (on ? on_top : !(t->Flags & WF_ON_TOP)) return;
   if (on) {
     t->Flags |= WF_ON_TOP;
     t->NetState &= ~NS_BELOW;
@@ -438,7 +441,7 @@ void SetBelow(ManagedWindow *t, bool on) {
 void ChangeStates(ManagedWindow *t, long action, Atom a, Atom b) {
   const uint32_t which = StateBitOf(a) | StateBitOf(b);
   if (which == 0) return;
-  const uint32_t before = ReportedNetState(t->Flags, t->NetState);
+  const uint32_t before = ReportedNetState(t->Flags, t->NetState, t->NetType);
   const uint32_t after = ApplyNetStateAction(before, which, action);
   const uint32_t changed = before ^ after;
   if (changed == 0) return;
@@ -848,7 +851,7 @@ void EwmhWindowAdded(ManagedWindow *t) {
 
 void EwmhWindowState(ManagedWindow *t) {
   if (!ready || !t) return;
-  const uint32_t s = ReportedNetState(t->Flags, t->NetState);
+  const uint32_t s = ReportedNetState(t->Flags, t->NetState, t->NetType);
   long v[NS_COUNT];
   int n = 0;
   for (int i = 0; i < NS_COUNT; i++)

@@ -10,6 +10,7 @@
 
 #include "commands/decorhints.h"
 #include "core/screen.h"
+#include "winops/stackinglogic.h"
 
 const char *const NetStateNames[NS_COUNT] = {
     "_NET_WM_STATE_MODAL",          "_NET_WM_STATE_STICKY",
@@ -46,11 +47,13 @@ const char *const NetActionNames[NA_COUNT] = {
     "_NET_WM_ACTION_BELOW",
 };
 
-uint32_t ReportedNetState(uint32_t wflags, uint32_t kept) {
+uint32_t ReportedNetState(uint32_t wflags, uint32_t kept, uint32_t net_type) {
   uint32_t s = kept & ~(NS_STICKY | NS_HIDDEN | NS_ABOVE | NS_SKIP_TASKBAR | NS_SKIP_PAGER);
+  const uint8_t layer = StackLayerOf(wflags, kept, net_type);
   if (wflags & WF_STICKY) s |= NS_STICKY;
   if (wflags & WF_ICONIFIED) s |= NS_HIDDEN;
-  if (wflags & WF_ON_TOP) s |= NS_ABOVE;
+  if ((wflags & WF_ON_TOP) && layer == STACK_ON_TOP) s |= NS_ABOVE;
+  if (layer == STACK_ON_TOP) s &= ~NS_BELOW;
   if (wflags & WF_LIST_SKIP) s |= NS_SKIP_TASKBAR;
   if (wflags & WF_CIRCULATE_SKIP) s |= NS_SKIP_PAGER;
   if (!(wflags & WF_MAXIMIZED))

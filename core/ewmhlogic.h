@@ -59,8 +59,11 @@ extern const int NetTypeNameCount;
 // The states to report for a window: the kept bits (kept) with the ones its
 // WF_ flags say: sticky, hidden (iconified), above (on top), skip taskbar
 // (window-list skip), skip pager (circulate skip); maximized without kept
-// directions counts as both.
-uint32_t ReportedNetState(uint32_t wflags, uint32_t kept);
+// directions counts as both. Above and below follow the stacking layer of
+// the window (of NT_ type net_type): a window kept on top that asks to be
+// below stands below and reports below only; a fullscreen window stands on
+// top and reports no below state.
+uint32_t ReportedNetState(uint32_t wflags, uint32_t kept, uint32_t net_type);
 
 // The states after a request: action 0 removes the bits which, 1 adds them,
 // 2 toggles each; any other action changes nothing.

@@ -132,6 +132,29 @@ TEST_F(StackingTest, OnTopWindowStaysAboveARaisedWindow) {
   (void)b;
 }
 
+// An on-top window that asks to be below stands below and says so alone in
+// _NET_WM_STATE; asking for above brings it back on top.
+TEST_F(StackingTest, AnOnTopWindowAskingToBeBelowIsBelowOnly) {
+  Start();
+  Window o = MappedWith("ontop", 50, 50, 200, 150, "_NET_WM_STATE", "_NET_WM_STATE_BELOW");
+  Mapped("a", 100, 100);
+  ASSERT_TRUE(WaitOrder({"ontop", "a"}, "the window kept below under a normal one"));
+  auto states = [&] {
+    std::vector<std::string> out;
+    if (auto atoms = client().AtomProperty(o, "_NET_WM_STATE"))
+      for (Atom a : *atoms) out.push_back(client().AtomName(a));
+    return out;
+  };
+  EXPECT_EQ(states(), std::vector<std::string>{"_NET_WM_STATE_BELOW"});
+
+  client().SendRootMessage(
+      o, "_NET_WM_STATE", {1, static_cast<long>(client().Intern("_NET_WM_STATE_ABOVE")), 0, 2});
+  EXPECT_TRUE(WaitOrder({"a", "ontop"}, "asked for above, on top again"));
+  EXPECT_TRUE(WaitFor(client().Dpy(),
+                      [&] { return states() == std::vector<std::string>{"_NET_WM_STATE_ABOVE"}; },
+                      kWaitTimeout, "_NET_WM_STATE says above only"));
+}
+
 TEST_F(StackingTest, RaisedWindowCarriesItsTransientAboveIt) {
   Start();
   Window a = Mapped("a", 100, 100);

@@ -21,13 +21,14 @@ namespace {
 struct ReportCase {
   const char *name;
   uint32_t flags, kept, want;
+  uint32_t net_type = 0;
 };
 
 class ReportTable : public ::testing::TestWithParam<ReportCase> {};
 
 TEST_P(ReportTable, StatesFollowTheFlags) {
   const ReportCase &c = GetParam();
-  EXPECT_EQ(ReportedNetState(c.flags, c.kept), c.want);
+  EXPECT_EQ(ReportedNetState(c.flags, c.kept, c.net_type), c.want);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -42,7 +43,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"maximized vertically", WF_MAXIMIZED, NS_MAXIMIZED_VERT, NS_MAXIMIZED_VERT},
         ReportCase{"directions without the flag go", 0, NS_MAXIMIZED | NS_BELOW, NS_BELOW},
         ReportCase{"fullscreen and attention are kept", 0, NS_FULLSCREEN | NS_DEMANDS_ATTENTION,
-                   NS_FULLSCREEN | NS_DEMANDS_ATTENTION}),
+                   NS_FULLSCREEN | NS_DEMANDS_ATTENTION},
+        // Above and below say the layer the window stands in.
+        ReportCase{"on top asking to be below is below only", WF_ON_TOP, NS_BELOW, NS_BELOW},
+        ReportCase{"a dock asking to be below is below only", WF_ON_TOP, NS_BELOW, NS_BELOW,
+                   NT_DOCK},
+        ReportCase{"fullscreen on top is above, not below", WF_ON_TOP, NS_FULLSCREEN | NS_BELOW,
+                   NS_FULLSCREEN | NS_ABOVE},
+        ReportCase{"fullscreen is not below", 0, NS_FULLSCREEN | NS_BELOW, NS_FULLSCREEN},
+        ReportCase{"a desktop window on top is not above", WF_ON_TOP, 0, 0, NT_DESKTOP}),
     tresk_test::CaseName());
 
 TEST(NetStateAction, RemoveAddToggleAndGarbage) {
