@@ -415,6 +415,9 @@ void DrawIconWindow(ManagedWindow *t) {
 void RedoIconName(ManagedWindow *t) {
   if (!t || (t->Flags & WF_NO_ICON) || t->IconLabelWindow == None) return;
   t->IconTextWidth = TextWidth(t->IconName);
+  // An icon without a picture is its label alone, as wide as the name:
+  // DrawIconWindow gives the label this width.
+  if (t->IconImageHeight == 0) t->IconImageWidth = t->IconTextWidth + 6;
   // Clearing with exposure makes the Expose handler draw the new name.
   if (t->Flags & WF_ICONIFIED) XClearArea(dpy, t->IconLabelWindow, 0, 0, 0, 0, True);
 }

@@ -37,8 +37,8 @@ void GetIconBitmap(ManagedWindow *t);
 // to the whole name) or not (the label is as wide as the picture).
 void DrawIconWindow(ManagedWindow *t);
 
-// The icon name of t changed: measures it again and, while iconified,
-// redraws the label.
+// The icon name of t changed: measures it again (an icon without a picture
+// widens or narrows with its name) and, while iconified, redraws the label.
 void RedoIconName(ManagedWindow *t);
 
 // Positions t's icon: a moved icon stays where the user put it (on the page

@@ -373,6 +373,34 @@ TEST_F(TextTest, WindowListShowsUtf8Names) {
   TypeKey(D(), XK_Escape);
 }
 
+// Whether an icon label on the screen shows text drawn in font. The label
+// has colours of its own: the text is looked for in the label's most common
+// colour (its background) and the one farthest from it.
+bool IconLabelShows(Client &c, const TextFont *font, const std::string &text) {
+  for (Window top : c.StackingOrder()) {
+    auto a = c.Attributes(top);
+    if (!a || !OnScreen(c, top) || a->override_redirect || a->height > 40) continue;
+    Image label = Grab(c.Dpy(), top, a->width, a->height);
+    if (label.px.empty()) continue;
+    std::map<unsigned long, int> count;
+    for (unsigned long px : label.px) count[px]++;
+    const unsigned long back =
+        std::max_element(count.begin(), count.end(), [](auto &x, auto &y) { return x.second < y.second; })->first;
+    // The text colour: the one farthest from the background (stems are
+    // covered fully).
+    auto distance = [&](unsigned long px) {
+      int d = 0;
+      for (int shift : {0, 8, 16}) d += std::abs(static_cast<int>((px >> shift) & 255) - static_cast<int>((back >> shift) & 255));
+      return d;
+    };
+    unsigned long fore = back;
+    for (const auto &[px, n] : count)
+      if (distance(px) > distance(fore)) fore = px;
+    if (Contains(label, Ink(c.Dpy(), font, text, fore, back))) return true;
+  }
+  return false;
+}
+
 TEST_F(TextTest, IconLabelShowsTheUtf8IconName) {
   ProbeModule probe;
   StartManager(Utf8Manager(&probe, std::string(kColours) + "IconFont \"" + kXftFont + "\"\n"));
@@ -382,33 +410,25 @@ TEST_F(TextTest, IconLabelShowsTheUtf8IconName) {
   client().SetProperty(w, "_NET_WM_ICON_NAME", "UTF8_STRING", 8, kCyrillic, static_cast<int>(strlen(kCyrillic)));
   ASSERT_TRUE(probe.Run("Next [window] Iconify 1"));
   ASSERT_TRUE(WaitFor(D(), [&] { return client().WmState(w) == IconicState; }, kWaitTimeout, "iconified"));
-  // The label has colours of its own: the text is looked for in the
-  // label's most common colour (its background) and the one farthest from
-  // it.
-  EXPECT_TRUE(WaitFor(D(), [&] {
-    for (Window top : client().StackingOrder()) {
-      auto a = client().Attributes(top);
-      if (!a || !OnScreen(client(), top) || a->override_redirect || a->height > 40) continue;
-      Image label = Grab(D(), top, a->width, a->height);
-      if (label.px.empty()) continue;
-      std::map<unsigned long, int> count;
-      for (unsigned long px : label.px) count[px]++;
-      const unsigned long back =
-          std::max_element(count.begin(), count.end(), [](auto &x, auto &y) { return x.second < y.second; })->first;
-      // The text colour: the one farthest from the background (stems are
-      // covered fully).
-      auto distance = [&](unsigned long px) {
-        int d = 0;
-        for (int shift : {0, 8, 16}) d += std::abs(static_cast<int>((px >> shift) & 255) - static_cast<int>((back >> shift) & 255));
-        return d;
-      };
-      unsigned long fore = back;
-      for (const auto &[px, n] : count)
-        if (distance(px) > distance(fore)) fore = px;
-      if (Contains(label, Ink(D(), font, kCyrillic, fore, back))) return true;
-    }
-    return false;
-  }, kWaitTimeout, "the icon label to show the Cyrillic icon name"));
+  EXPECT_TRUE(WaitFor(D(), [&] { return IconLabelShows(client(), font, kCyrillic); }, kWaitTimeout,
+                      "the icon label to show the Cyrillic icon name"));
+}
+
+TEST_F(TextTest, AnIconsLabelFollowsANewLongerIconName) {
+  ProbeModule probe;
+  StartManager(Utf8Manager(&probe, std::string(kColours) + "IconFont \"" + kXftFont + "\"\n"));
+  TextFont *font = Font(kXftFont);
+  ASSERT_NE(font, nullptr);
+  Window w = Named("window");
+  const char kShort[] = "i";
+  client().SetProperty(w, "_NET_WM_ICON_NAME", "UTF8_STRING", 8, kShort, 1);
+  ASSERT_TRUE(probe.Run("Next [window] Iconify 1"));
+  ASSERT_TRUE(WaitFor(D(), [&] { return client().WmState(w) == IconicState; }, kWaitTimeout, "iconified"));
+  ASSERT_TRUE(WaitFor(D(), [&] { return IconLabelShows(client(), font, kShort); }, kWaitTimeout,
+                      "the icon label to show the short icon name"));
+  client().SetProperty(w, "_NET_WM_ICON_NAME", "UTF8_STRING", 8, kCzech, static_cast<int>(strlen(kCzech)));
+  EXPECT_TRUE(WaitFor(D(), [&] { return IconLabelShows(client(), font, kCzech); }, kWaitTimeout,
+                      "the icon label to widen to the new Czech icon name"));
 }
 
 TEST_F(TextTest, ANewNetNameIsAnnouncedAndRemovingItFallsBackToWmName) {
