@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <cstddef>
 #include <cstdint>
 
 // A pixel value of a colormap (Xlib's own calls use unsigned long).
@@ -154,6 +155,7 @@ struct ManagedWindow {
   uint32_t Id;  // unique for the life of the process; what packets call the record's address
   uint32_t Damage;    // exposed pieces not yet repainted (PIECE_ bits, decor/damage.h)
   bool DamageQueued;  // on the repaint queue of decor/damage.cpp
+  size_t DamageSlot;  // where on that queue, while DamageQueued
   uint32_t NetState;  // NS_ bits (core/ewmhlogic.h) beyond what Flags says: maximized
                       // directions, fullscreen, below, modal, demands attention
   uint32_t NetType;   // NT_ bit of its _NET_WM_WINDOW_TYPE; 0 for a normal window

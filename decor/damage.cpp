@@ -3,7 +3,7 @@
 // SetTitleBar and DrawIconWindow.
 #include "decor/damage.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "core/globals.h"
@@ -12,8 +12,11 @@
 
 namespace {
 
-// The records with Damage to repaint, each once (DamageQueued).
+// The records with Damage to repaint, each once (DamageQueued), at the
+// place DamageSlot says. A record forgotten while queued leaves a null
+// entry, so that taking it off costs nothing whatever the queue's length.
 std::vector<ManagedWindow *> queued;
+size_t waiting = 0;  // the entries of queued that are not null
 
 bool Shown(const ManagedWindow *t) {
   if (t->Desk != Scr.CurrentDesk) return false;
@@ -43,7 +46,9 @@ void Queue(ManagedWindow *t, uint32_t bits) {
   t->Damage |= bits;
   if (!t->DamageQueued) {
     t->DamageQueued = true;
+    t->DamageSlot = queued.size();
     queued.push_back(t);
+    waiting++;
   }
 }
 }  // namespace
@@ -60,18 +65,27 @@ void NoteFocusColours(ManagedWindow *t) {
 
 void ForgetDamage(ManagedWindow *t) {
   if (!t || !t->DamageQueued) return;
-  queued.erase(std::remove(queued.begin(), queued.end(), t), queued.end());
+  queued[t->DamageSlot] = nullptr;
+  waiting--;
   t->DamageQueued = false;
   t->Damage = 0;
 }
 
-bool HaveDamage() { return !queued.empty(); }
+bool HaveDamage() { return waiting != 0; }
 
 void PaintDamage() {
-  if (queued.empty()) return;
-  std::vector<ManagedWindow *> now;
-  now.swap(queued);
-  for (ManagedWindow *t : now) {
+  if (waiting == 0) {
+    queued.clear();
+    return;
+  }
+  // The entries there are now; a record a repaint forgets is skipped, one it
+  // queues again waits for the next drain.
+  const size_t now = queued.size();
+  for (size_t i = 0; i < now; i++) {
+    ManagedWindow *t = queued[i];
+    if (t == nullptr) continue;
+    queued[i] = nullptr;
+    waiting--;
     t->DamageQueued = false;
     const uint32_t damage = t->Damage;
     t->Damage = 0;
@@ -88,5 +102,7 @@ void PaintDamage() {
       RepaintPieces(t, damage);
     }
   }
-  // Whatever the repaints queued again (nothing, normally) waits for the next drain.
+  queued.erase(queued.begin(), queued.begin() + static_cast<std::ptrdiff_t>(now));
+  for (size_t i = 0; i < queued.size(); i++)
+    if (queued[i] != nullptr) queued[i]->DamageSlot = i;
 }

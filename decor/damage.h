@@ -36,7 +36,8 @@ void NoteDamage(ManagedWindow *t, Window w);
 // PaintDamage, shown or not.
 void NoteFocusColours(ManagedWindow *t);
 
-// Takes t off the queue (the record is going away).
+// Takes t off the queue (the record is going away), in constant time: the
+// queue keeps no pointer to t after it.
 void ForgetDamage(ManagedWindow *t);
 
 // Whether a record waits to be repainted.
