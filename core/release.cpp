@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "core/capture.h"
 #include "core/colormaps.h"
@@ -212,21 +214,40 @@ std::vector<Window> frames_to_destroy;
 
 }  // namespace
 
-std::vector<ManagedWindow *> BottomUp(const std::vector<ManagedWindow *> &windows) {
-  std::vector<ManagedWindow *> order;
-  if (windows.empty()) return order;
-  order.reserve(windows.size());
-  std::unordered_set<const ManagedWindow *> left(windows.begin(), windows.end());
+namespace {
+
+// The root's children that are a record's windows (frames, icon windows),
+// bottom first, each with its record: one tree query.
+std::vector<std::pair<Window, ManagedWindow *>> RecordWindowsBottomUp() {
+  std::vector<std::pair<Window, ManagedWindow *>> out;
   std::vector<Window> children;
   RootChildrenBottomUp(&children);
   for (Window w : children) {
     XPointer data = nullptr;
     if (XFindContext(dpy, w, TreskContext, &data) != 0) continue;
-    auto *t = reinterpret_cast<ManagedWindow *>(data);
-    if (left.erase(t)) order.push_back(t);
+    out.emplace_back(w, reinterpret_cast<ManagedWindow *>(data));
   }
+  return out;
+}
+
+}  // namespace
+
+std::vector<ManagedWindow *> BottomUp(const std::vector<ManagedWindow *> &windows) {
+  std::vector<ManagedWindow *> order;
+  if (windows.empty()) return order;
+  order.reserve(windows.size());
+  std::unordered_set<const ManagedWindow *> left(windows.begin(), windows.end());
+  for (const auto &[w, t] : RecordWindowsBottomUp())
+    if (left.erase(t)) order.push_back(t);
   for (ManagedWindow *t : windows)
     if (left.count(t)) order.push_back(t);
+  return order;
+}
+
+std::vector<ManagedWindow *> FramesBottomUp() {
+  std::vector<ManagedWindow *> order;
+  for (const auto &[w, t] : RecordWindowsBottomUp())
+    if (t->FrameWindow == w) order.push_back(t);
   return order;
 }
 

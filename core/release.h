@@ -48,6 +48,10 @@ void UnmapIt(ManagedWindow *t);
 // given.
 std::vector<ManagedWindow *> BottomUp(const std::vector<ManagedWindow *> &windows);
 
+// Every record whose frame is among the root's children, in the frames'
+// stacking order, bottom first; one tree query.
+std::vector<ManagedWindow *> FramesBottomUp();
+
 // Destroys frame (with every window in it) when the event queue is next
 // drained (DestroyPendingFrames); until then it stays as it is.
 void DestroyFrameSoon(Window frame);

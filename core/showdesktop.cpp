@@ -11,6 +11,7 @@
 #include "core/ewmh.h"
 #include "core/ewmhlogic.h"
 #include "core/globals.h"
+#include "core/release.h"
 #include "winops/focus.h"
 #include "winops/icons.h"
 
@@ -29,27 +30,8 @@ ManagedWindow *ClientRecord(Window w) {
   return t->ClientWindow == w ? t : nullptr;
 }
 
-ManagedWindow *FrameRecord(Window w) {
-  XPointer data = nullptr;
-  if (XFindContext(dpy, w, TreskContext, &data) != 0) return nullptr;
-  ManagedWindow *t = reinterpret_cast<ManagedWindow *>(data);
-  return t->FrameWindow == w ? t : nullptr;
-}
-
 bool Hides(const ManagedWindow *t) {
   return ShowDesktopHides(t->NetType, t->Flags, t->AllowedFunctions, t->Desk, Scr.CurrentDesk);
-}
-
-// The managed windows bottom to top, as the server stacks their frames.
-std::vector<ManagedWindow *> BottomToTop() {
-  std::vector<ManagedWindow *> out;
-  Window root, parent, *children = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(dpy, Scr.RootWindow, &root, &parent, &children, &n)) return out;
-  for (unsigned i = 0; i < n; i++)
-    if (ManagedWindow *t = FrameRecord(children[i])) out.push_back(t);
-  if (children) XFree(children);
-  return out;
 }
 
 void Announce(bool on) {
@@ -66,7 +48,7 @@ void Hide() {
   if (!showing) focus_before = Scr.Focus ? Scr.Focus->ClientWindow : None;
   int x = 0, y = 0;
   XQueryPointer(dpy, Scr.RootWindow, &JunkRoot, &JunkChild, &x, &y, &JunkX, &JunkY, &JunkMask);
-  for (ManagedWindow *t : BottomToTop()) {
+  for (ManagedWindow *t : FramesBottomUp()) {
     // A transient went with its owner already.
     if (!Hides(t)) continue;
     group.push_back(t->ClientWindow);
