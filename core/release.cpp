@@ -141,7 +141,7 @@ void Destroy(ManagedWindow *t) {
   FreeWindowRecord(t);
 }
 
-void RestoreWithdrawnLocation(ManagedWindow *t, bool restart) {
+void RestoreWithdrawnLocation(ManagedWindow *t, bool restart, int *x_out, int *y_out) {
   if (!t) return;
   // The client sits at (0, 0) in its parent: its place is taken from the
   // inside corner of the frame.
@@ -155,6 +155,8 @@ void RestoreWithdrawnLocation(ManagedWindow *t, bool restart) {
     y = FoldOntoScreen(y, t->FrameHeight / 2, Scr.ScreenHeight);
   }
 
+  if (x_out) *x_out = x;
+  if (y_out) *y_out = y;
   XReparentWindow(dpy, t->ClientWindow, Scr.RootWindow, x, y);
   if ((t->Flags & WF_ICONIFIED) && !(t->Flags & WF_NO_ICON)) {
     if (t->IconLabelWindow != None) XUnmapWindow(dpy, t->IconLabelWindow);

@@ -20,8 +20,10 @@ void Destroy(ManagedWindow *t);
 // Reparents t's client to the root at the place that corresponds to where it
 // is shown, restores its border width and hides its icon windows. restart:
 // the manager ends, so positions off the screen are kept and nothing is
-// synchronised. Nothing for null or for a client that has gone.
-void RestoreWithdrawnLocation(ManagedWindow *t, bool restart);
+// synchronised. Nothing for null or for a client that has gone. x_out and
+// y_out (when not null) take the place on the root.
+void RestoreWithdrawnLocation(ManagedWindow *t, bool restart, int *x_out = nullptr,
+                              int *y_out = nullptr);
 
 // Frees the icon picture and its mask when the manager loaded them (a
 // client's own pixmap is left alone) and clears both fields.

@@ -264,14 +264,6 @@ bool Managed(Window w) {
   return XFindContext(dpy, w, TreskContext, &data) == 0;
 }
 
-// A window found at start-up, to be captured: a child of the root.
-struct FoundWindow {
-  Window W = None;
-  long State = 0;       // its WM_STATE (0: none)
-  int X = 0, Y = 0;     // where it is on the root
-  bool Mapped = false;
-};
-
 // Gives w back to the root where it was found (mapped as it was): its
 // capture came to nothing.
 void GiveBackToRoot(const FoundWindow &f) {
@@ -295,12 +287,13 @@ void EmptyAndDestroy(Window holder) {
   XDestroyWindow(dpy, holder);
 }
 
-// Captures the windows of order (bottom first) under the server grab the
-// caller holds. They first leave the root for a holder, from the bottom up,
-// while the root's children are fewer at each step; then the reads of each
-// window go out ahead of its capture, so that nothing waits for a reply per
-// window; the frames are shown once all are built, and the focus is given
-// once at the end.
+}  // namespace
+
+// The windows first leave the root for a holder, from the bottom up, while
+// the root's children are fewer at each step; then the reads of each window
+// go out ahead of its capture, so that nothing waits for a reply per window;
+// the frames are shown once all are built, and the focus is given once at
+// the end.
 void CaptureInOrder(const std::vector<FoundWindow> &order) {
   const Window holder = CreateHolderWindow();
   for (const FoundWindow &f : order) {
@@ -334,8 +327,6 @@ void CaptureInOrder(const std::vector<FoundWindow> &order) {
   ManagedWindow *last = RecordOfClient(handover.FocusTo);
   if (last && last != taker) SetFocus(last->ClientWindow, last, true);
 }
-
-}  // namespace
 
 void CaptureAllWindows() {
   PPosOverride = 1;

@@ -286,6 +286,7 @@ TRESK_HANDLER(Recapture) {
   // Frames and icon windows lead to the same record; each client once, and
   // never the new records made here (their own icon windows are listed too).
   std::set<Window> done;
+  std::vector<FoundWindow> order;
   for (unsigned int i = 0; i < nchildren; i++) {
     XPointer data = nullptr;
     if (children[i] == None || XFindContext(dpy, children[i], TreskContext, &data) != 0) continue;
@@ -303,16 +304,17 @@ TRESK_HANDLER(Recapture) {
     XSelectInput(dpy, client, NoEventMask);
     XUnmapWindow(dpy, t->FrameWindow);
     XUnmapWindow(dpy, client);
-    RestoreWithdrawnLocation(t, true);
+    FoundWindow found{client, isIconicState, 0, 0, true};
+    RestoreWithdrawnLocation(t, true, &found.X, &found.Y);
     Destroy(t);
-
-    memset(&Event, 0, sizeof(Event));
-    Event.xmaprequest.type = MapRequest;
-    Event.xmaprequest.display = dpy;
-    Event.xmaprequest.parent = Scr.RootWindow;
-    Event.xmaprequest.window = client;
-    HandleMapRequestKeepRaised(BlackoutWin);
+    order.push_back(found);
   }
+  // Captured again under this grab, which nothing inside ends.
+  memset(&Event, 0, sizeof(Event));
+  Event.xmaprequest.type = MapRequest;
+  Event.xmaprequest.display = dpy;
+  Event.xmaprequest.parent = Scr.RootWindow;
+  CaptureInOrder(order);
 
   UnBlackoutScreen();
   isIconicState = 0;
