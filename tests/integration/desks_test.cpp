@@ -425,8 +425,9 @@ TEST_P(StartDeskTest, WindowLivesOnItsStartDesk) {
   wspec.wm_class = std::make_pair(std::string("w"), std::string("w"));
   wspec.command = c.command;
   Window w = client().CreateMapped(wspec);
-  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return FrameOf(client(), w) != None; }, kWaitTimeout,
-                      "the window framed"));
+  // FrameOf is w itself until the manager has reparented it.
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return FrameOf(client(), w) != w && FrameOf(client(), w) != None; },
+                      kWaitTimeout, "the window framed"));
   ASSERT_TRUE(probe_.RoundTrip());
   auto desks = probe_.LinesOfType(mark, "PKT_NEW_DESK");
   if (c.switches) {
