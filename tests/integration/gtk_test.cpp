@@ -70,11 +70,12 @@ class GtkTest : public WmTest {
   }
   void Ask() { kill(gtk_->Pid(), SIGUSR1); }
   std::string Log() const { return dir_ + "/gtk.log"; }
-  // Whether GTK reported a window state with flag since it was asked.
-  bool Reported(const std::string& flag) {
+  // Whether GTK reported a window state with flag since it was asked (or
+  // at all, when since_asked is false).
+  bool Reported(const std::string& flag, bool since_asked = true) {
     std::ifstream in(Log());
     std::string line;
-    bool asked = false;
+    bool asked = !since_asked;
     while (std::getline(in, line)) {
       if (line.rfind("asked", 0) == 0) asked = true;
       if (asked && line.rfind("state", 0) == 0 && (line + " ").find(" " + flag + " ") != std::string::npos)
@@ -174,6 +175,9 @@ TEST_P(GtkActions, TakeEffect) {
     // Hidden on another desk and iconified: present brings it back.
     ASSERT_TRUE(probe_.Run("!window " + Hex(w) + " WindowsDesk 1"));
     ASSERT_TRUE(probe_.Run("!window " + Hex(w) + " Iconify"));
+    // GTK reports the state it reads when it gets to the events: asked
+    // before it has seen the window iconified, it would see no change.
+    ASSERT_TRUE(WaitFor([&] { return Reported("ICONIFIED", false); }, kWaitTimeout, "GTK reporting ICONIFIED"));
   }
   Ask();
   if (*c.state) {
