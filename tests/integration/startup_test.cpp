@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/support/tempdir.h"
+#include "tests/support/probe.h"
 #include "tests/support/wm_fixture.h"
 
 namespace {
@@ -376,8 +377,12 @@ TEST_F(StartupTest, BlackoutWindowIsGoneOnceStartUpEnds) {
   WindowSpec wspec;
   wspec.name = "captured under the black-out";
   Window w = client().CreateMapped(wspec);
+  // The probe's first answer comes from the event loop, after start-up
+  // (the focus-park window is made before the black-out goes).
+  ProbeModule probe;
   ManagerOptions o;
   o.args = {"-blackout"};
+  o.probe = &probe;
   StartManager(o);
   // Capture ran under the black-out window; by the end of start-up nothing
   // may still cover the screen.
