@@ -101,13 +101,28 @@ class FramesTest : public WmTest {
   // Restarts the manager with SIGUSR1 and waits until the new instance has
   // framed every one of windows again.
   void RestartAndWaitFramed(const std::vector<Window> &windows) {
-    wm().Signal(SIGUSR1);
     // The old instance leaves the current desk on the root for the new one,
-    // which takes it away at its start; frames seen after that are new.
-    ASSERT_TRUE(WaitFor(D(), [&] { return client().CardinalProperty(client().Root(), "WM_DESKTOP").has_value(); },
-                        std::chrono::milliseconds(10000), "the saved desk on the root"));
-    ASSERT_TRUE(WaitFor(D(), [&] { return !client().CardinalProperty(client().Root(), "WM_DESKTOP").has_value(); },
-                        std::chrono::milliseconds(10000), "the new instance reading the saved desk"));
+    // which takes it away at its start; frames seen after that are new. The
+    // property may live for less than a look takes: its two changes are
+    // watched as events on a connection of their own.
+    Display *watch = XOpenDisplay(server().Display().c_str());
+    ASSERT_NE(watch, nullptr);
+    const Atom desk = XInternAtom(watch, "WM_DESKTOP", False);
+    XSelectInput(watch, DefaultRootWindow(watch), PropertyChangeMask);
+    XSync(watch, False);
+    auto change = [&](int state) {
+      return [desk, state](const XEvent &e) {
+        return e.type == PropertyNotify && e.xproperty.atom == desk && e.xproperty.state == state;
+      };
+    };
+    wm().Signal(SIGUSR1);
+    const bool saved =
+        WaitForEvent(watch, change(PropertyNewValue), std::chrono::milliseconds(10000), "the saved desk on the root");
+    const bool read = saved && WaitForEvent(watch, change(PropertyDelete), std::chrono::milliseconds(10000),
+                                            "the new instance reading the saved desk");
+    XCloseDisplay(watch);
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(read);
     ASSERT_TRUE(WaitFor(
         D(),
         [&] {
