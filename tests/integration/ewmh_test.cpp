@@ -64,10 +64,7 @@ class EwmhTest : public WmTest {
     std::sort(out.begin(), out.end());
     return out;
   }
-  bool HasState(Window w, const std::string& state) {
-    auto s = States(w);
-    return std::find(s.begin(), s.end(), "_NET_WM_STATE_" + state) != s.end();
-  }
+  bool HasState(Window w, const std::string& state) { return client().HasNetState(w, state); }
   long Desk(Window w) {
     auto v = client().CardinalProperty(w, "_NET_WM_DESKTOP");
     return v && !v->empty() ? static_cast<long>(static_cast<uint32_t>((*v)[0])) : -1;

@@ -51,13 +51,7 @@ class EwmhRestartTest : public WmTest, public ::testing::WithParamInterface<Way>
     o.probe = probe;
     return o;
   }
-  bool HasState(Window w, const std::string &state) {
-    auto atoms = client().AtomProperty(w, "_NET_WM_STATE");
-    if (!atoms) return false;
-    for (Atom a : *atoms)
-      if (client().AtomName(a) == "_NET_WM_STATE_" + state) return true;
-    return false;
-  }
+  bool HasState(Window w, const std::string &state) { return client().HasNetState(w, state); }
   long Desk(Window w) {
     auto v = client().CardinalProperty(w, "_NET_WM_DESKTOP");
     return v && !v->empty() ? static_cast<long>(static_cast<uint32_t>((*v)[0])) : -1;

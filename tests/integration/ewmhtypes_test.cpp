@@ -70,13 +70,7 @@ class EwmhTypesTest : public WmTest {
     auto v = client().CardinalProperty(client().Root(), "_NET_WORKAREA");
     return v && v->size() >= 4 ? (*v)[3] : -1;
   }
-  bool HasState(Window w, const std::string& state) {
-    auto atoms = client().AtomProperty(w, "_NET_WM_STATE");
-    if (!atoms) return false;
-    for (Atom a : *atoms)
-      if (client().AtomName(a) == "_NET_WM_STATE_" + state) return true;
-    return false;
-  }
+  bool HasState(Window w, const std::string& state) { return client().HasNetState(w, state); }
   RootRect FrameRect(Window w) {
     auto r = client().RootGeometry(FrameOf(client(), w));
     return r ? *r : RootRect{};
@@ -423,19 +417,7 @@ TEST_P(EwmhMoveResizeTest, TheDragFollowsThePointer) {
   MovePointer(client().Dpy(), x, y);
   PressButton(client().Dpy(), 1);
   XUngrabPointer(client().Dpy(), CurrentTime);
-  XEvent ev{};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = w;
-  ev.xclient.message_type = client().Intern("_NET_WM_MOVERESIZE");
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = x;
-  ev.xclient.data.l[1] = y;
-  ev.xclient.data.l[2] = c.direction;
-  ev.xclient.data.l[3] = 1;
-  ev.xclient.data.l[4] = 1;
-  XSendEvent(client().Dpy(), client().Root(), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-  client().Sync();
+  client().SendRootMessage(w, "_NET_WM_MOVERESIZE", {x, y, c.direction, 1, 1});
   // The manager shows its position/size window when the drag starts; a
   // second connection sees it mapped without a round trip (the server may
   // be grabbed).
@@ -472,17 +454,8 @@ TEST_F(EwmhTypesTest, AMoveResizeCancelOrUnknownDirectionStartsNothing) {
   Start();
   Window w = Mapped("csd", 100, 100, 300, 200);
   for (long direction : {11L, 12L, -1L}) {
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w;
-    ev.xclient.message_type = client().Intern("_NET_WM_MOVERESIZE");
-    ev.xclient.format = 32;
-    ev.xclient.data.l[2] = direction;
-    ev.xclient.data.l[3] = 1;
-    XSendEvent(client().Dpy(), client().Root(), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    client().SendRootMessage(w, "_NET_WM_MOVERESIZE", {0, 0, direction, 1});
   }
-  client().Sync();
   ASSERT_TRUE(probe_.RoundTrip());
   EXPECT_FALSE(PointerGrabbedByOther(client().Dpy()));
 }
@@ -500,19 +473,7 @@ TEST_F(EwmhTypesTest, AMoveResizeAfterTheReleaseStartsNothing) {
   for (long direction : {8L, 4L}) {
     MovePointer(client().Dpy(), x, y);
     ClickButton(client().Dpy(), 1);
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w;
-    ev.xclient.message_type = client().Intern("_NET_WM_MOVERESIZE");
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = x;
-    ev.xclient.data.l[1] = y;
-    ev.xclient.data.l[2] = direction;
-    ev.xclient.data.l[3] = 1;
-    ev.xclient.data.l[4] = 1;
-    XSendEvent(client().Dpy(), client().Root(), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-    client().Sync();
+    client().SendRootMessage(w, "_NET_WM_MOVERESIZE", {x, y, direction, 1, 1});
     // A manager caught in a drag serves no module until the drag ends.
     ASSERT_TRUE(probe_.RoundTrip()) << "direction " << direction;
     MovePointer(client().Dpy(), x + 80, y + 40);

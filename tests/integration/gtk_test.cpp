@@ -145,13 +145,7 @@ class GtkTest : public WmTest {
     ASSERT_TRUE(list.has_value());
     EXPECT_NE(std::find(list->begin(), list->end(), static_cast<long>(w)), list->end());
   }
-  bool HasState(Window w, const std::string& state) {
-    auto atoms = client().AtomProperty(w, "_NET_WM_STATE");
-    if (!atoms) return false;
-    for (Atom a : *atoms)
-      if (client().AtomName(a) == "_NET_WM_STATE_" + state) return true;
-    return false;
-  }
+  bool HasState(Window w, const std::string& state) { return client().HasNetState(w, state); }
 
   std::string dir_;
   std::unique_ptr<Program> gtk_;

@@ -268,6 +268,14 @@ std::string Client::AtomName(Atom a) const {
   return out;
 }
 
+bool Client::HasNetState(Window w, const std::string& state) const {
+  auto atoms = AtomProperty(w, "_NET_WM_STATE");
+  if (!atoms) return false;
+  for (Atom a : *atoms)
+    if (AtomName(a) == "_NET_WM_STATE_" + state) return true;
+  return false;
+}
+
 std::set<Window> LiveClientWindows(const std::string& display) {
   auto it = Registry().find(display);
   return it == Registry().end() ? std::set<Window>{} : it->second;

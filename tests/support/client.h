@@ -121,6 +121,8 @@ class Client {
   std::optional<std::string> StringProperty(Window w, const std::string& name) const;
   std::optional<std::vector<Atom>> AtomProperty(Window w, const std::string& name) const;
   std::string AtomName(Atom a) const;
+  // Whether w's _NET_WM_STATE holds _NET_WM_STATE_<state> ("FULLSCREEN", "ABOVE" ...).
+  bool HasNetState(Window w, const std::string& state) const;
 
   // Pixels. The pixel value of a colour name in the default colormap (the
   // test fails when the name is unknown); how many pixels of the rectangle of
