@@ -69,12 +69,7 @@ raw="$out/raw.tsv"
 : >"$raw"
 # shellcheck source=bench/xvfb.sh
 . "$here/xvfb.sh"
-xvfb_pid=""
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap bench_cleanup EXIT
 trap 'exit 130' INT TERM
 
 # The window managers of the run: NAME and COMMAND (@DISPLAY@ and @CONFIG@ are

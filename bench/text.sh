@@ -26,12 +26,7 @@ done
 work="$(mktemp -d /tmp/tresk-text-bench.XXXXXX)"
 # shellcheck source=bench/xvfb.sh
 . "$here/xvfb.sh"
-xvfb_pid=""
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap bench_cleanup EXIT
 trap 'exit 130' INT TERM
 
 # The two configurations: the shipped file (its fonts are Xft fonts), then

@@ -1,7 +1,11 @@
 # xvfb.sh: the fresh X server of one benchmark run, sourced by run.sh and
 # text.sh. start_bench_xvfb DIR makes DIR with the run's HOME, XDG_RUNTIME_DIR
 # and FIFO folders, starts Xvfb (1280x1024x24) in the background, sets
-# xvfb_pid and bench_display (":N"); stop_bench_xvfb ends it.
+# xvfb_pid and bench_display (":N"); stop_bench_xvfb ends it; bench_cleanup
+# is the EXIT trap of the scripts: it ends a server still running and
+# removes the script's scratch folder ($work).
+
+xvfb_pid=""
 
 start_bench_xvfb() {  # dir
   local dir="$1" d="" k
@@ -31,4 +35,9 @@ stop_bench_xvfb() {
   kill -KILL "$xvfb_pid" 2>/dev/null
   wait "$xvfb_pid" 2>/dev/null
   xvfb_pid=""
+}
+
+bench_cleanup() {
+  [ -n "$xvfb_pid" ] && stop_bench_xvfb
+  rm -rf "$work"
 }
