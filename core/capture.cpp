@@ -131,6 +131,21 @@ Window CreatePiece(Window parent, int x, int y, int w, int h, int border, unsign
                        CopyFromParent, InputOutput, CopyFromParent, mask, attr);
 }
 
+// Maps every piece of t's frame (not yet mapped itself), one request each:
+// the server answers XMapSubwindows with a search for the window under the
+// pointer among all the root's children, though nothing new is shown.
+void MapPieces(const ManagedWindow *t) {
+  auto map = [](Window w) {
+    if (w != None) XMapWindow(dpy, w);
+  };
+  map(t->ParentWindow);
+  map(t->TitleWindow);
+  for (Window w : t->CornerWindows) map(w);
+  for (Window w : t->SideWindows) map(w);
+  for (Window w : t->LeftButtons) map(w);
+  for (Window w : t->RightButtons) map(w);
+}
+
 constexpr long kFrameEvents = SubstructureRedirectMask | ExposureMask | ButtonPressMask |
                               ButtonReleaseMask | EnterWindowMask | LeaveWindowMask;
 constexpr long kPieceEvents =
@@ -508,7 +523,7 @@ ManagedWindow *AddWindow(Window w, const CaptureReplies *read_under_grab, Window
   if ((t->Flags & WF_TITLE) && !t->MiniIconFile)
     t->MiniIcon = NetIconPicture(r.Props[CP_NET_WM_ICON].Longs());
 
-  XMapSubwindows(dpy, t->FrameWindow);
+  MapPieces(t);
   XRaiseWindow(dpy, t->ParentWindow);
   XReparentWindow(dpy, w, t->ParentWindow, 0, 0);
   XSetWindowAttributes cattr;

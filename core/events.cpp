@@ -16,6 +16,7 @@
 #include "core/colormaps.h"
 #include "core/ewmh.h"
 #include "core/globals.h"
+#include "core/heldframes.h"
 #include "core/idlememory.h"
 #include "core/input.h"
 #include "core/monitors.h"
@@ -79,6 +80,14 @@ static void QueueDrained() {
   if (HaveDamage()) PaintDamage();
 }
 
+// Whether more events come once the server has answered a request of ours:
+// the rest of a burst that other clients have sent, which the server had not
+// yet got to when the queue ran dry. Frames held until then are shown with it.
+static bool BurstGoesOn(Display *display) {
+  XSync(display, False);
+  return XPending(display) > 0;
+}
+
 static void ReapChildren() {
   pid_t pid;
   while ((pid = waitpid(-1, nullptr, WNOHANG)) > 0) ModuleChildExited(pid);
@@ -86,11 +95,15 @@ static void ReapChildren() {
 
 int My_XNextEvent(Display *display, XEvent *event) {
   // A signal that an interactive loop gave way to is served first.
-  if (StopOrRestartPending()) HandlePendingSignals();
+  if (StopOrRestartPending()) {
+    ShowHeldFrames();
+    HandlePendingSignals();
+  }
   if (!XPending(display)) {
-    // Nothing queued: the frames of windows that went are destroyed, the
-    // exposures seen so far painted before waiting.
+    // Nothing queued: the frames of windows that went are destroyed, those
+    // of new windows shown, the exposures seen so far painted before waiting.
     DestroyPendingFrames();
+    if (FramesHeld() && !BurstGoesOn(display)) ShowHeldFrames();
     QueueDrained();
   }
   if (XPending(display)) {
@@ -132,6 +145,7 @@ int My_XNextEvent(Display *display, XEvent *event) {
 }
 
 bool NextInteractiveEvent(long mask, XEvent *ev) {
+  ShowHeldFrames();
   for (;;) {
     if (StopOrRestartPending()) return false;
     if (XCheckMaskEvent(dpy, mask, ev)) {
@@ -152,6 +166,7 @@ bool NextInteractiveEvent(long mask, XEvent *ev) {
 }
 
 void DispatchEvent() {
+  if (FramesHeld() && !HandledWhileHeld(Event)) ShowHeldFrames();
   Window w = Event.xany.window;
   StashEventTime(&Event);
   XPointer data;
@@ -167,8 +182,11 @@ void DispatchEvent() {
   // is drained as well (XQLength only looks at what Xlib holds), and destroy
   // the frames of windows that went once the server has sent nothing more.
   if (XQLength(dpy) == 0) {
+    if ((FramesToDestroy() || FramesHeld()) && !XPending(dpy)) {
+      DestroyPendingFrames();
+      ShowHeldFrames();
+    }
     QueueDrained();
-    if (FramesToDestroy() && !XPending(dpy)) DestroyPendingFrames();
   }
 }
 

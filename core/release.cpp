@@ -198,10 +198,6 @@ void UnmapIt(ManagedWindow *t) {
   XSelectInput(dpy, t->ClientWindow, mask);
 }
 
-namespace {
-
-// The root's children, bottom first, into *out (one tree query); false when
-// the query failed.
 bool RootChildrenBottomUp(std::vector<Window> *out) {
   Window root = None, parent = None, *kids = nullptr;
   unsigned n = 0;
@@ -210,6 +206,8 @@ bool RootChildrenBottomUp(std::vector<Window> *out) {
   if (kids) XFree(kids);
   return ok;
 }
+
+namespace {
 
 // Frames of records that went, still to be destroyed.
 std::vector<Window> frames_to_destroy;

@@ -73,5 +73,9 @@ void DestroyPendingFrames();
 // that they come out should the manager die.
 Window CreateHolderWindow();
 
+// The root's children, bottom first, into *out (one tree query); false when
+// the query failed.
+bool RootChildrenBottomUp(std::vector<Window> *out);
+
 // Sends w a WM_PROTOCOLS client message carrying atom and time.
 void send_clientmessage(Window w, Atom a, Time timestamp);

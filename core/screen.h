@@ -62,6 +62,7 @@ constexpr uint32_t WF_ICON_MOVED = 0x4000000;
 constexpr uint32_t WF_ICON_UNMAPPED = 0x8000000;
 constexpr uint32_t WF_MAP_PENDING = 0x10000000;
 constexpr uint32_t WF_HINT_OVERRIDE = 0x20000000;
+constexpr uint32_t WF_FRAME_HELD = 0x40000000;  // the new frame waits to be shown (core/heldframes.h)
 // The style bits that capture copies into Flags unchanged.
 constexpr uint32_t WF_STYLE_BITS = 0x1fff;
 

@@ -21,6 +21,7 @@
 #include "core/ewmhlogic.h"
 #include "core/showdesktop.h"
 #include "core/globals.h"
+#include "core/heldframes.h"
 #include "core/guards.h"
 #include "core/names.h"
 #include "core/properties.h"
@@ -163,13 +164,17 @@ void HandleMapRequestKeepRaised(Window KeepRaised, StartupHandover *handover) {
       XMapWindow(dpy, t->ClientWindow);
       if (handover)
         handover->FramesToMap.push_back(t->ClientWindow);
-      else
+      else if (PPosOverride)
         XMapWindow(dpy, t->FrameWindow);
+      else
+        HoldFrame(t);
       t->Flags |= WF_MAP_PENDING;
       SetMapStateProp(t, NormalState);
       if (captured) ShowDesktopEndedBy(t);
       if (IsClickToFocus(t) && (!Scr.Focus || IsClickToFocus(Scr.Focus))) {
-        if (!handover) {
+        if (FrameHeld(t)) {
+          HoldFocus(t);
+        } else if (!handover) {
           SetFocus(t->ClientWindow, t, true);
         } else {
           handover->FocusTo = t->ClientWindow;
@@ -221,7 +226,7 @@ void HandleMapNotify() {
   if (t->IconLabelWindow != None) XUnmapWindow(dpy, t->IconLabelWindow);
   if (t->IconImageWindow != None) XUnmapWindow(dpy, t->IconImageWindow);
   XMapSubwindows(dpy, t->FrameWindow);
-  if (t->Desk == Scr.CurrentDesk) XMapWindow(dpy, t->FrameWindow);
+  if (t->Desk == Scr.CurrentDesk && !FrameHeld(t)) XMapWindow(dpy, t->FrameWindow);
 
   if (t->Flags & WF_ICONIFIED)
     Broadcast(PKT_DEICONIFY, 3, t->ClientWindow, t->FrameWindow, t->Id);
@@ -230,8 +235,12 @@ void HandleMapNotify() {
 
   // A window focused at its map request (after this map) is not focused again.
   if (IsClickToFocus(t) && Scr.Focus && IsClickToFocus(Scr.Focus) &&
-      !FocusGivenAfter(t, ev.serial))
-    SetFocus(t->ClientWindow, t, true);
+      !FocusGivenAfter(t, ev.serial)) {
+    if (FrameHeld(t))
+      HoldFocus(t);
+    else
+      SetFocus(t->ClientWindow, t, true);
+  }
   if (!(t->Flags & (WF_BORDER | WF_TITLE)) && t->BorderWidth < 2)
     SetBorder(t, false, true, true, t->FrameWindow);
 

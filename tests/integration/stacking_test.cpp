@@ -26,7 +26,7 @@ namespace {
 class StackingTest : public WmTest {
  protected:
   void Start(const std::string& config = "") {
-    StartManager("Mouse 1 R N -\nStyle \"ontop\" StaysOnTop\n" + config, probe_);
+    StartManager("Mouse 1 R N -\nStyle \"ontop*\" StaysOnTop\n" + config, probe_);
   }
 
   Window Mapped(const std::string& name, int x, int y, Window transient_for = None) {
@@ -130,6 +130,42 @@ TEST_F(StackingTest, OnTopWindowStaysAboveARaisedWindow) {
       << "the on-top window restacked is announced too";
   (void)o;
   (void)b;
+}
+
+// Windows mapped at once come out stacked as they were mapped, each on top
+// of its layer, above the windows already there and under an on-top window;
+// every frame is shown, the stacking list says the same, and with click to
+// focus the last one has the focus.
+TEST_F(StackingTest, ABurstOfWindowsIsStackedAsItWasMapped) {
+  Start("Style \"*\" ClickToFocus");
+  Mapped("first", 10, 10);
+  Mapped("ontop", 300, 300);
+  std::vector<std::string> want = {"first"};
+  std::vector<Window> burst;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "burst" + std::to_string(i);
+    const bool above = i == 17;
+    WindowSpec wspec = WithName(Placed(20 + 11 * i, 30 + 7 * i, 120, 90), above ? "ontop2" : name);
+    Window w = client().Create(wspec);
+    names_[w] = above ? "ontop2" : name;
+    burst.push_back(w);
+    if (!above) want.push_back(name);
+  }
+  want.push_back("ontop");
+  want.push_back("ontop2");
+  for (Window w : burst) XMapWindow(client().Dpy(), w);
+  client().Sync();
+  for (Window w : burst) ASSERT_TRUE(WaitFramed(client(), w, names_[w]));
+  ASSERT_TRUE(probe_.RoundTrip());
+  EXPECT_TRUE(WaitOrder(want, "the burst in the order it was mapped"));
+  EXPECT_TRUE(WaitFor(client().Dpy(), [&] { return ListedOrder() == want; }, kWaitTimeout,
+                      "_NET_CLIENT_LIST_STACKING as the server has it"));
+  const Window last = burst.back();
+  EXPECT_TRUE(WaitFor(client().Dpy(), [&] { return client().Focus() == last; }, kWaitTimeout,
+                      "the focus on the last window mapped"));
+  auto active = client().CardinalProperty(client().Root(), "_NET_ACTIVE_WINDOW", "WINDOW");
+  ASSERT_TRUE(active && !active->empty());
+  EXPECT_EQ(static_cast<Window>((*active)[0]), last);
 }
 
 // An on-top window that asks to be below stands below and says so alone in
