@@ -50,13 +50,13 @@ void MapWhereTheyAre(const std::vector<ManagedWindow *> &came_first) {
 // holder; each comes back right above the first of the root's children below
 // it that was not held, which keeps the stacking order, and is mapped there.
 // False (nothing done) when the root's children cannot be read.
-bool MapOutOfTheWay(const std::vector<ManagedWindow *> &frames) {
+bool MapOutOfTheWay(const std::vector<ManagedWindow *> &frames, bool server_grabbed) {
   std::unordered_map<Window, ManagedWindow *> by_frame;
   for (ManagedWindow *t : frames) by_frame.emplace(t->FrameWindow, t);
-  XGrabServer(dpy);
+  if (!server_grabbed) XGrabServer(dpy);
   std::vector<Window> children;
   if (!RootChildrenBottomUp(&children)) {
-    XUngrabServer(dpy);
+    if (!server_grabbed) XUngrabServer(dpy);
     return false;
   }
   struct Place {
@@ -91,7 +91,7 @@ bool MapOutOfTheWay(const std::vector<ManagedWindow *> &frames) {
     XMapWindow(dpy, frame);
   }
   XDestroyWindow(dpy, holder);
-  XUngrabServer(dpy);
+  if (!server_grabbed) XUngrabServer(dpy);
   return true;
 }
 
@@ -113,7 +113,7 @@ void HoldFocus(ManagedWindow *t) {
 
 bool FramesHeld() { return !held.empty(); }
 
-void ShowHeldFrames() {
+void ShowHeldFrames(bool server_grabbed) {
   if (held.empty()) return;
   std::vector<ManagedWindow *> shown;
   for (Window w : held) {
@@ -123,7 +123,8 @@ void ShowHeldFrames() {
     if (StillShown(t)) shown.push_back(t);
   }
   held.clear();
-  if (shown.size() < kOutOfTheWay || !MapOutOfTheWay(shown)) MapWhereTheyAre(shown);
+  if (shown.size() < kOutOfTheWay || !MapOutOfTheWay(shown, server_grabbed))
+    MapWhereTheyAre(shown);
 
   ManagedWindow *taker = ClientRecord(focus_taker);
   ManagedWindow *last = ClientRecord(focus_to);

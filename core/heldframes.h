@@ -28,8 +28,9 @@ void HoldFocus(ManagedWindow *t);
 bool FramesHeld();
 
 // Shows the held frames, the top one first, and gives the held focus.
-// Nothing when none are held.
-void ShowHeldFrames();
+// Nothing when none are held. server_grabbed: the caller holds the server
+// grabbed (grabs do not nest: none is taken or ended here).
+void ShowHeldFrames(bool server_grabbed = false);
 
 // Whether ev may be handled before the held frames are shown: the map
 // requests and notifications of a burst, structure, exposure and property

@@ -20,6 +20,7 @@
 #include "core/check.h"
 #include "core/diagnostics.h"
 #include "core/globals.h"
+#include "core/heldframes.h"
 #include "core/monitors.h"
 #include "core/names.h"
 #include "core/properties.h"
@@ -247,16 +248,6 @@ ManagedWindow *RecordOfClient(Window w) {
 // the replies waiting to be taken stay small.
 constexpr size_t kReadsAhead = 64;
 
-// Shows the frames of the clients of bottom_up (in stacking order), the top
-// one first: each frame then comes out under frames already shown and
-// covers none of them, so the server clips only the new frame and its pieces
-// (mapped over the others, every frame it covers would be clipped anew, with
-// all its pieces).
-void MapFramesTopDown(const std::vector<Window> &bottom_up) {
-  for (auto it = bottom_up.rbegin(); it != bottom_up.rend(); ++it)
-    if (ManagedWindow *t = RecordOfClient(*it)) XMapWindow(dpy, t->FrameWindow);
-}
-
 // Whether w is a window of a managed client's already (a frame made while
 // the configuration waited for a window, or an icon).
 bool Managed(Window w) {
@@ -320,12 +311,7 @@ void CaptureInOrder(const std::vector<FoundWindow> &order) {
     if (!RecordOfClient(w)) GiveBackToRoot(order[k]);
   }
   EmptyAndDestroy(holder);
-  MapFramesTopDown(handover.FramesToMap);
-  // The focus goes where giving it to each window in turn would have left it.
-  ManagedWindow *taker = RecordOfClient(handover.FocusTaker);
-  if (taker) SetFocus(taker->ClientWindow, taker, true);
-  ManagedWindow *last = RecordOfClient(handover.FocusTo);
-  if (last && last != taker) SetFocus(last->ClientWindow, last, true);
+  ShowHeldFrames(true);
 }
 
 void CaptureAllWindows() {

@@ -162,27 +162,18 @@ void HandleMapRequestKeepRaised(Window KeepRaised, StartupHandover *handover) {
       Iconify(t, 0, 0);
     } else if (t->Desk == Scr.CurrentDesk) {
       XMapWindow(dpy, t->ClientWindow);
-      if (handover)
-        handover->FramesToMap.push_back(t->ClientWindow);
-      else if (PPosOverride)
-        XMapWindow(dpy, t->FrameWindow);
-      else
+      if (handover || !PPosOverride)
         HoldFrame(t);
+      else
+        XMapWindow(dpy, t->FrameWindow);
       t->Flags |= WF_MAP_PENDING;
       SetMapStateProp(t, NormalState);
       if (captured) ShowDesktopEndedBy(t);
       if (IsClickToFocus(t) && (!Scr.Focus || IsClickToFocus(Scr.Focus))) {
-        if (FrameHeld(t)) {
+        if (FrameHeld(t))
           HoldFocus(t);
-        } else if (!handover) {
+        else
           SetFocus(t->ClientWindow, t, true);
-        } else {
-          handover->FocusTo = t->ClientWindow;
-          if (TakesGivenFocus(t)) handover->FocusTaker = t->ClientWindow;
-          // The capture decides the focus after this map: the map's
-          // notification does not hand it over again.
-          t->FocusSerial = NextRequest(dpy);
-        }
       }
     } else {
       // On another desk the frame stays unmapped until that desk is shown.

@@ -20,20 +20,17 @@ struct CaptureReplies;
 
 // How the capture of the windows found at start-up hands one window over: it
 // holds the server grabbed for the whole capture and has read the window
-// under that grab; the focus it gives once, at its end, to the window the
-// captures one after another would have left it on, and it maps the frames
-// itself once all are built.
+// under that grab. Its frame and focus are held (core/heldframes.h) until the
+// capture shows them all at its end.
 struct StartupHandover {
   const CaptureReplies *Replies = nullptr;  // the window's reads
-  Window HeldIn = None;      // where the window waits meanwhile (None: the root)
-  Window FocusTo = None;     // the last window that asked for the focus
-  Window FocusTaker = None;  // the last of those that takes it when given
-  std::vector<Window> FramesToMap;  // the client windows whose frames are to be shown
+  Window HeldIn = None;  // where the window waits meanwhile (None: the root)
 };
 
 // Frames the window of the map request in Event; KeepRaised (or None) stays
-// on top. handover: the start-up capture (see above); the server is then not
-// grabbed again, and the focus and the frame's map are left to the caller.
+// on top. The new frame is held (core/heldframes.h) unless PPosOverride is set
+// without a handover. handover: the start-up capture (see above); the server
+// is then not grabbed again.
 void HandleMapRequestKeepRaised(Window KeepRaised, StartupHandover *handover = nullptr);
 void HandleConfigureRequest();
 void HandlePropertyNotify();
