@@ -80,14 +80,6 @@ static void QueueDrained() {
   if (HaveDamage()) PaintDamage();
 }
 
-// Whether more events come once the server has answered a request of ours:
-// the rest of a burst that other clients have sent, which the server had not
-// yet got to when the queue ran dry. Frames held until then are shown with it.
-static bool BurstGoesOn(Display *display) {
-  XSync(display, False);
-  return XPending(display) > 0;
-}
-
 static void ReapChildren() {
   pid_t pid;
   while ((pid = waitpid(-1, nullptr, WNOHANG)) > 0) ModuleChildExited(pid);
@@ -103,7 +95,7 @@ int My_XNextEvent(Display *display, XEvent *event) {
     // Nothing queued: the frames of windows that went are destroyed, those
     // of new windows shown, the exposures seen so far painted before waiting.
     DestroyPendingFrames();
-    if (FramesHeld() && !BurstGoesOn(display)) ShowHeldFrames();
+    ShowHeldFrames();
     QueueDrained();
   }
   if (XPending(display)) {
