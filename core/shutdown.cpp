@@ -165,16 +165,34 @@ void Reborder() {
   const std::vector<ManagedWindow *> order = BottomUp(windows);
   // The clients wait in a window that is never shown while the frames go,
   // from the bottom up, so that no frame that goes uncovers one still there;
-  // then each comes back to the root above the ones before it, which keeps
-  // their stacking order. The root never holds more than the frames left or
-  // the clients given back, which every change of its children walks. Were
-  // the manager to die meanwhile, the save set brings them out of the holder.
+  // then they come back to the root, the top one first, each under the one
+  // before it, which keeps their stacking order and maps none over another
+  // (the server would clip each client it covers anew). A client that was
+  // shown is unmapped in the holder, put back and mapped again under the
+  // last: given back mapped, it would come out on top. The root never holds
+  // more than the frames left or the clients given back, which every change
+  // of its children walks. Were the manager to die meanwhile, the save set
+  // brings them out of the holder.
   const Window holder = CreateHolderWindow();
   for (ManagedWindow *t : order) {
     XReparentWindow(dpy, t->ClientWindow, holder, 0, 0);
     XDestroyWindow(dpy, t->FrameWindow);
   }
-  for (ManagedWindow *t : order) RestoreWithdrawnLocation(t, true);
+  Window above = None;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    ManagedWindow *t = *it;
+    const bool shown = !(t->Flags & WF_ICONIFIED);
+    if (shown) XUnmapWindow(dpy, t->ClientWindow);
+    RestoreWithdrawnLocation(t, true);
+    if (above != None) {
+      XWindowChanges changes{};
+      changes.sibling = above;
+      changes.stack_mode = Below;
+      XConfigureWindow(dpy, t->ClientWindow, CWSibling | CWStackMode, &changes);
+    }
+    if (shown) XMapWindow(dpy, t->ClientWindow);
+    above = t->ClientWindow;
+  }
   XDestroyWindow(dpy, holder);
   XUngrabServer(dpy);
   XSetInputFocus(dpy, PointerRoot, RevertToPointerRoot, CurrentTime);

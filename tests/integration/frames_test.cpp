@@ -696,8 +696,13 @@ TEST_F(FramesTest, RenamedClientGetsItsTitleRedrawnAndAnnounced) {
     XDestroyImage(img);
     return n;
   };
-  int before = 0;
-  ASSERT_TRUE(WaitFor(D(), [&] { return (before = text_pixels()) > 0; }, kWaitTimeout, "the short title"));
+  ASSERT_TRUE(WaitFor(D(), [&] { return text_pixels() > 0; }, kWaitTimeout, "the short title"));
+  // Counted once the manager has painted all it had to (the focus colours
+  // come after the first paint): a count taken between two paints compares
+  // the new title with a background that has changed since.
+  ASSERT_TRUE(probe.RoundTrip());
+  const int before = text_pixels();
+  ASSERT_GT(before, 0);
   size_t mark = probe.Mark();
   client().SetStringProperty(w, "WM_NAME", "a much longer title WWWWWW");
   EXPECT_TRUE(WaitFor(D(), [&] { return text_pixels() > 4 * before; }, kWaitTimeout,
