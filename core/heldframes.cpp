@@ -49,16 +49,13 @@ void MapWhereTheyAre(const std::vector<ManagedWindow *> &came_first) {
 // for what it covers and all of them for the exposures. The frames wait in a
 // holder; each comes back right above the first of the root's children below
 // it that was not held, which keeps the stacking order, and is mapped there.
-// False (nothing done) when the root's children cannot be read.
-bool MapOutOfTheWay(const std::vector<ManagedWindow *> &frames, bool server_grabbed) {
+// False (nothing done) when the root's children cannot be read. Under a
+// server grab, so that the tree read holds.
+bool MapOutOfTheWay(const std::vector<ManagedWindow *> &frames) {
   std::unordered_map<Window, ManagedWindow *> by_frame;
   for (ManagedWindow *t : frames) by_frame.emplace(t->FrameWindow, t);
-  if (!server_grabbed) XGrabServer(dpy);
   std::vector<Window> children;
-  if (!RootChildrenBottomUp(&children)) {
-    if (!server_grabbed) XUngrabServer(dpy);
-    return false;
-  }
+  if (!RootChildrenBottomUp(&children)) return false;
   struct Place {
     ManagedWindow *t;
     Window above;  // the window it comes back above (None: the bottom)
@@ -91,7 +88,6 @@ bool MapOutOfTheWay(const std::vector<ManagedWindow *> &frames, bool server_grab
     XMapWindow(dpy, frame);
   }
   XDestroyWindow(dpy, holder);
-  if (!server_grabbed) XUngrabServer(dpy);
   return true;
 }
 
@@ -107,24 +103,31 @@ bool FrameHeld(const ManagedWindow *t) { return t && (t->Flags & WF_FRAME_HELD);
 void HoldFocus(ManagedWindow *t) {
   focus_to = t->ClientWindow;
   if (TakesGivenFocus(t)) focus_taker = t->ClientWindow;
-  // The map's notification does not hand the focus over again.
-  t->FocusSerial = NextRequest(dpy);
 }
 
 bool FramesHeld() { return !held.empty(); }
 
 void ShowHeldFrames(bool server_grabbed) {
   if (held.empty()) return;
+  // The client is mapped with its frame, under one grab: a client that acts
+  // on its MapNotify (takes the focus, grabs the keyboard) finds its window
+  // viewable.
+  if (!server_grabbed) XGrabServer(dpy);
   std::vector<ManagedWindow *> shown;
   for (Window w : held) {
     ManagedWindow *t = ClientRecord(w);
     if (!t || !(t->Flags & WF_FRAME_HELD)) continue;
     t->Flags &= ~WF_FRAME_HELD;
+    // Iconified meanwhile: the icon stands for it. On another desk now: the
+    // client is mapped in its frame, which waits for that desk.
+    if (t->Flags & WF_ICONIFIED) continue;
+    XMapWindow(dpy, t->ClientWindow);
+    t->Flags |= WF_SHOWN_FROM_HOLD;
     if (StillShown(t)) shown.push_back(t);
   }
   held.clear();
-  if (shown.size() < kOutOfTheWay || !MapOutOfTheWay(shown, server_grabbed))
-    MapWhereTheyAre(shown);
+  if (shown.size() < kOutOfTheWay || !MapOutOfTheWay(shown)) MapWhereTheyAre(shown);
+  if (!server_grabbed) XUngrabServer(dpy);
 
   ManagedWindow *taker = ClientRecord(focus_taker);
   ManagedWindow *last = ClientRecord(focus_to);

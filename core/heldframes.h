@@ -12,8 +12,9 @@
 
 #include "core/screen.h"
 
-// Holds t's frame instead of mapping it. ShowHeldFrames maps it unless t has
-// gone, been iconified or left the desk shown meanwhile.
+// Holds t's frame, and its client, instead of mapping them. ShowHeldFrames
+// maps both unless t has gone or been iconified meanwhile (the client only
+// when t has left the desk shown).
 void HoldFrame(ManagedWindow *t);
 
 // Whether t's frame is held.

@@ -63,6 +63,7 @@ constexpr uint32_t WF_ICON_UNMAPPED = 0x8000000;
 constexpr uint32_t WF_MAP_PENDING = 0x10000000;
 constexpr uint32_t WF_HINT_OVERRIDE = 0x20000000;
 constexpr uint32_t WF_FRAME_HELD = 0x40000000;  // the new frame waits to be shown (core/heldframes.h)
+constexpr uint32_t WF_SHOWN_FROM_HOLD = 0x80000000;  // shown by ShowHeldFrames, its map not yet notified
 // The style bits that capture copies into Flags unchanged.
 constexpr uint32_t WF_STYLE_BITS = 0x1fff;
 

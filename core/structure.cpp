@@ -161,11 +161,12 @@ void HandleMapRequestKeepRaised(Window KeepRaised, StartupHandover *handover) {
     if (state == IconicState) {
       Iconify(t, 0, 0);
     } else if (t->Desk == Scr.CurrentDesk) {
-      XMapWindow(dpy, t->ClientWindow);
-      if (handover || !PPosOverride)
+      if (handover || !PPosOverride) {
         HoldFrame(t);
-      else
+      } else {
+        XMapWindow(dpy, t->ClientWindow);
         XMapWindow(dpy, t->FrameWindow);
+      }
       t->Flags |= WF_MAP_PENDING;
       SetMapStateProp(t, NormalState);
       if (captured) ShowDesktopEndedBy(t);
@@ -217,21 +218,20 @@ void HandleMapNotify() {
   if (t->IconLabelWindow != None) XUnmapWindow(dpy, t->IconLabelWindow);
   if (t->IconImageWindow != None) XUnmapWindow(dpy, t->IconImageWindow);
   XMapSubwindows(dpy, t->FrameWindow);
-  if (t->Desk == Scr.CurrentDesk && !FrameHeld(t)) XMapWindow(dpy, t->FrameWindow);
+  if (t->Desk == Scr.CurrentDesk) XMapWindow(dpy, t->FrameWindow);
 
   if (t->Flags & WF_ICONIFIED)
     Broadcast(PKT_DEICONIFY, 3, t->ClientWindow, t->FrameWindow, t->Id);
   else
     Broadcast(PKT_MAP, 3, t->ClientWindow, t->FrameWindow, t->Id);
 
-  // A window focused at its map request (after this map) is not focused again.
-  if (IsClickToFocus(t) && Scr.Focus && IsClickToFocus(Scr.Focus) &&
-      !FocusGivenAfter(t, ev.serial)) {
-    if (FrameHeld(t))
-      HoldFocus(t);
-    else
-      SetFocus(t->ClientWindow, t, true);
-  }
+  // A window focused at its map request (after this map), or shown with a
+  // burst whose focus was given once, is not focused again.
+  const bool shown_from_hold = t->Flags & WF_SHOWN_FROM_HOLD;
+  t->Flags &= ~WF_SHOWN_FROM_HOLD;
+  if (IsClickToFocus(t) && Scr.Focus && IsClickToFocus(Scr.Focus) && !shown_from_hold &&
+      !FocusGivenAfter(t, ev.serial))
+    SetFocus(t->ClientWindow, t, true);
   if (!(t->Flags & (WF_BORDER | WF_TITLE)) && t->BorderWidth < 2)
     SetBorder(t, false, true, true, t->FrameWindow);
 

@@ -10,6 +10,9 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <set>
+#include <unistd.h>
 #include <map>
 #include <cstdio>
 #include <string>
@@ -166,6 +169,42 @@ TEST_F(StackingTest, ABurstOfWindowsIsStackedAsItWasMapped) {
   auto active = client().CardinalProperty(client().Root(), "_NET_ACTIVE_WINDOW", "WINDOW");
   ASSERT_TRUE(active && !active->empty());
   EXPECT_EQ(static_cast<Window>((*active)[0]), last);
+}
+
+// A client told by MapNotify that its window is mapped finds it viewable, in
+// the frame on the screen, even while the manager still works through a
+// burst: a client that then sets the focus on it or grabs the keyboard would
+// otherwise get an error.
+TEST_F(StackingTest, EachWindowOfABurstIsViewableWhenItsMapIsNotified) {
+  Start("Style \"*\" ClickToFocus");
+  std::vector<Window> burst;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "burst" + std::to_string(i);
+    burst.push_back(client().Create(WithName(Placed(20 + 11 * i, 30 + 7 * i, 120, 90), name)));
+    names_[burst.back()] = name;
+  }
+  for (Window w : burst) XMapWindow(client().Dpy(), w);
+  XFlush(client().Dpy());
+  std::set<Window> notified;
+  std::vector<std::string> not_viewable;
+  const auto deadline = std::chrono::steady_clock::now() + kWaitTimeout;
+  while (notified.size() < burst.size() && std::chrono::steady_clock::now() < deadline) {
+    XEvent ev;
+    if (!XCheckTypedEvent(client().Dpy(), MapNotify, &ev)) {
+      usleep(1000);
+      continue;
+    }
+    const Window w = ev.xmap.window;
+    if (!names_.count(w) || !notified.insert(w).second) continue;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(client().Dpy(), w, &attributes) ||
+        attributes.map_state != IsViewable)
+      not_viewable.push_back(names_[w]);
+  }
+  EXPECT_EQ(notified.size(), burst.size()) << "a MapNotify for every window";
+  std::string list;
+  for (const std::string& n : not_viewable) list += n + " ";
+  EXPECT_TRUE(not_viewable.empty()) << "not viewable when their map was notified: " << list;
 }
 
 // An on-top window that asks to be below stands below and says so alone in
