@@ -80,6 +80,13 @@ static void QueueDrained() {
   if (HaveDamage()) PaintDamage();
 }
 
+// What waits until the server has sent nothing more: the frames of windows
+// that went are destroyed, those of new windows shown.
+static void ServerQuiet() {
+  DestroyPendingFrames();
+  ShowHeldFrames();
+}
+
 static void ReapChildren() {
   pid_t pid;
   while ((pid = waitpid(-1, nullptr, WNOHANG)) > 0) ModuleChildExited(pid);
@@ -94,8 +101,7 @@ int My_XNextEvent(Display *display, XEvent *event) {
   if (!XPending(display)) {
     // Nothing queued: the frames of windows that went are destroyed, those
     // of new windows shown, the exposures seen so far painted before waiting.
-    DestroyPendingFrames();
-    ShowHeldFrames();
+    ServerQuiet();
     QueueDrained();
   }
   if (XPending(display)) {
@@ -174,10 +180,7 @@ void DispatchEvent() {
   // is drained as well (XQLength only looks at what Xlib holds), and destroy
   // the frames of windows that went once the server has sent nothing more.
   if (XQLength(dpy) == 0) {
-    if ((FramesToDestroy() || FramesHeld()) && !XPending(dpy)) {
-      DestroyPendingFrames();
-      ShowHeldFrames();
-    }
+    if ((FramesToDestroy() || FramesHeld()) && !XPending(dpy)) ServerQuiet();
     QueueDrained();
   }
 }

@@ -207,12 +207,6 @@ ManagedWindow *RecordOf(Window w) {
   return reinterpret_cast<ManagedWindow *>(data);
 }
 
-// The record whose client window is w (not a frame part), or null.
-ManagedWindow *ClientRecord(Window w) {
-  ManagedWindow *t = RecordOf(w);
-  return t && t->ClientWindow == w ? t : nullptr;
-}
-
 int DeskCountNow() {
   std::vector<int> highest;
   if (!windows_on_desk.empty()) highest.push_back(windows_on_desk.rbegin()->first);

@@ -1,6 +1,7 @@
 // globals.cpp: definitions of the process-wide globals declared in
-// core/globals.h. Initial values that matter are set by InitVariables
-// (core/startup.cpp); here everything starts empty.
+// core/globals.h, and the look-up of a client's record in TreskContext.
+// Initial values that matter are set by InitVariables (core/startup.cpp);
+// here everything starts empty.
 #include "core/globals.h"
 
 #include "commands/bindinglogic.h"
@@ -13,6 +14,13 @@ ManagedWindow *Tmp_win = nullptr;
 XEvent Event;
 XContext TreskContext;
 XContext MenuContext;
+
+ManagedWindow *ClientRecord(Window w) {
+  XPointer data = nullptr;
+  if (w == None || XFindContext(dpy, w, TreskContext, &data) != 0) return nullptr;
+  auto *t = reinterpret_cast<ManagedWindow *>(data);
+  return t->ClientWindow == w ? t : nullptr;
+}
 
 Window JunkRoot, JunkChild;
 int JunkX, JunkY;

@@ -19,6 +19,10 @@ extern ScreenState Scr;           // the screen record: windows, focus, view, se
 extern XContext TreskContext;     // X window -> its ManagedWindow (every piece, client and icon)
 extern XContext MenuContext;      // X window -> the menu it belongs to
 
+// The record whose client window is w (not a piece of its frame, not its
+// icon), from TreskContext; null for None or any other window.
+ManagedWindow *ClientRecord(Window w);
+
 // The event being handled. Nested loops (move, resize, menus) read on into
 // Event, so copy what must outlive a call that may run one.
 extern XEvent Event;              // the event in hand

@@ -25,13 +25,6 @@ Window focus_taker = None;
 // others are mapped (MapOutOfTheWay); fewer are mapped where they are.
 constexpr std::size_t kOutOfTheWay = 16;
 
-ManagedWindow *ClientRecord(Window w) {
-  XPointer data = nullptr;
-  if (w == None || XFindContext(dpy, w, TreskContext, &data) != 0) return nullptr;
-  ManagedWindow *t = reinterpret_cast<ManagedWindow *>(data);
-  return t->ClientWindow == w ? t : nullptr;
-}
-
 bool StillShown(const ManagedWindow *t) {
   return t && !(t->Flags & WF_ICONIFIED) && t->Desk == Scr.CurrentDesk;
 }

@@ -1,6 +1,6 @@
-// heldframes.h: the frame of a new window is not mapped at its map request
-// but held, unmapped, until Xlib's event queue is drained; then every held
-// frame is shown, the top one first. A burst of new windows so costs the X
+// heldframes.h: a new window and its frame are not mapped at its map
+// request but held, unmapped, until Xlib's event queue is drained; then every
+// held frame is shown with its window, the top one first. A burst of new windows so costs the X
 // server one clip of each new frame: mapped one after the other, each frame
 // would cover those mapped before it, and the server would clip every frame
 // it covers anew, with all its pieces. While frames are held only the events

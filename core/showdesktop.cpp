@@ -23,13 +23,6 @@ bool restoring = false;
 std::vector<Window> group;
 Window focus_before = None;
 
-ManagedWindow *ClientRecord(Window w) {
-  XPointer data = nullptr;
-  if (w == None || XFindContext(dpy, w, TreskContext, &data) != 0) return nullptr;
-  ManagedWindow *t = reinterpret_cast<ManagedWindow *>(data);
-  return t->ClientWindow == w ? t : nullptr;
-}
-
 bool Hides(const ManagedWindow *t) {
   return ShowDesktopHides(t->NetType, t->Flags, t->AllowedFunctions, t->Desk, Scr.CurrentDesk);
 }

@@ -235,14 +235,6 @@ bool MappedNotOverride(Window w, const RootChildFacts &f) {
   return f.MapState != IsUnmapped || isIconicState == IconicState;
 }
 
-// The record of client window w, or null (gone meanwhile).
-ManagedWindow *RecordOfClient(Window w) {
-  XPointer data = nullptr;
-  if (w == None || XFindContext(dpy, w, TreskContext, &data) != 0) return nullptr;
-  auto *t = reinterpret_cast<ManagedWindow *>(data);
-  return t->ClientWindow == w ? t : nullptr;
-}
-
 // How many windows' reads are sent ahead of the one being captured: enough
 // to keep the server busy while the manager builds frames, few enough that
 // the replies waiting to be taken stay small.
@@ -308,7 +300,7 @@ void CaptureInOrder(const std::vector<FoundWindow> &order) {
     Event.xmaprequest.window = w;
     handover.Replies = &replies;
     HandleMapRequestKeepRaised(BlackoutWin, &handover);
-    if (!RecordOfClient(w)) GiveBackToRoot(order[k]);
+    if (!ClientRecord(w)) GiveBackToRoot(order[k]);
   }
   EmptyAndDestroy(holder);
   ShowHeldFrames(true);
