@@ -53,6 +53,18 @@ class StackingTest : public WmTest {
     return w;
   }
 
+  // n windows made, not mapped, down a diagonal and named burst0, burst1 ...
+  // but the one at on_top (if any), named ontop2, which the style keeps on top.
+  std::vector<Window> CreateBurst(int n, int on_top = -1) {
+    std::vector<Window> burst;
+    for (int i = 0; i < n; ++i) {
+      const std::string name = i == on_top ? "ontop2" : "burst" + std::to_string(i);
+      burst.push_back(client().Create(WithName(Placed(20 + 11 * i, 30 + 7 * i, 120, 90), name)));
+      names_[burst.back()] = name;
+    }
+    return burst;
+  }
+
   Window Named(const std::string& name) {
     for (const auto& [w, n] : names_)
       if (n == name) return w;
@@ -143,17 +155,10 @@ TEST_F(StackingTest, ABurstOfWindowsIsStackedAsItWasMapped) {
   Start("Style \"*\" ClickToFocus");
   Mapped("first", 10, 10);
   Mapped("ontop", 300, 300);
+  const std::vector<Window> burst = CreateBurst(40, 17);
   std::vector<std::string> want = {"first"};
-  std::vector<Window> burst;
-  for (int i = 0; i < 40; ++i) {
-    const std::string name = "burst" + std::to_string(i);
-    const bool above = i == 17;
-    WindowSpec wspec = WithName(Placed(20 + 11 * i, 30 + 7 * i, 120, 90), above ? "ontop2" : name);
-    Window w = client().Create(wspec);
-    names_[w] = above ? "ontop2" : name;
-    burst.push_back(w);
-    if (!above) want.push_back(name);
-  }
+  for (Window w : burst)
+    if (names_[w] != "ontop2") want.push_back(names_[w]);
   want.push_back("ontop");
   want.push_back("ontop2");
   for (Window w : burst) XMapWindow(client().Dpy(), w);
@@ -177,12 +182,7 @@ TEST_F(StackingTest, ABurstOfWindowsIsStackedAsItWasMapped) {
 // otherwise get an error.
 TEST_F(StackingTest, EachWindowOfABurstIsViewableWhenItsMapIsNotified) {
   Start("Style \"*\" ClickToFocus");
-  std::vector<Window> burst;
-  for (int i = 0; i < 40; ++i) {
-    const std::string name = "burst" + std::to_string(i);
-    burst.push_back(client().Create(WithName(Placed(20 + 11 * i, 30 + 7 * i, 120, 90), name)));
-    names_[burst.back()] = name;
-  }
+  const std::vector<Window> burst = CreateBurst(40);
   for (Window w : burst) XMapWindow(client().Dpy(), w);
   XFlush(client().Dpy());
   std::set<Window> notified;
