@@ -526,6 +526,24 @@ if rss200 and twr:
 w("")
 w("A goal missed by a ratio within the spread (min–max) of its cells is within this machine's noise.")
 w("")
+# The raw floor's own growth, and the growth of what the manager adds to it:
+# the part of a growth figure that is the X server's and the part that is ours.
+apart = []
+for label, prefix, key in (("map-burst", "burst", "map_ms"), ("death of a client", "death", "death_ms")):
+    fa, fb = floor_of(f"{prefix}-1000", key), floor_of(f"{prefix}-5000", key)
+    a, b = med(f"{prefix}-1000", TW, key), med(f"{prefix}-5000", TW, key)
+    if None in (fa, fb, a, b) or fa <= 0:
+        continue
+    text = f"{label}: the raw floor ×{(fb / 5000) / (fa / 1000):.2f}"
+    if a > fa and b > fb:
+        da, db = (a - fa) / 1000, (b - fb) / 5000
+        text += (f", the manager's time over the floor's {da * 1000:.0f} µs → {db * 1000:.0f} µs per window"
+                 f" = ×{db / da:.2f}")
+    apart.append(text)
+if apart:
+    w("Growth of the time per window from N = 1000 to N = 5000 with no manager at all (the X server")
+    w("alone), and of the time the manager adds to it (medians): " + "; ".join(apart) + ".")
+    w("")
 goals = out[goals_start:]
 del out[goals_start:]
 out[intro_end:intro_end] = goals
