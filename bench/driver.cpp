@@ -50,6 +50,7 @@ struct Options {
   int m = 2000;
   int others = 200;  // windows on screen during the configure storm
   int motions = 1000;
+  int under = 0;     // move: windows under the dragged one
   int moves = 1000;
   double idle_seconds = 10;
   bool record = false;
@@ -915,14 +916,17 @@ void ScenarioRestart() {
   VerifyViewable("restart");
 }
 
-// move: an XTest drag over a small window's title: press, motions 1 pixel
-// apart, release; until the frame is at the end; CPU per motion event.
+// move: an XTest drag over a small window's title, on top of opt.under
+// others: press, motions 1 pixel apart, release; until the frame is at the
+// end; how far the frame lags behind the last motion; CPU per motion event.
 void ScenarioMove() {
   int ev, err, maj, min;
   if (!XTestQueryExtension(dpy, &ev, &err, &maj, &min)) Fail("the X server has no XTEST extension");
   StartManager();
   WaitManagerReady();
-  CreateWindows(1, 100, 80);
+  if (opt.under > 0) CreateWindows(opt.under);
+  CreateWindows(1, 100, 80);  // the dragged window, mapped last: over the others
+  const size_t dragged = wins.size() - 1;
   MapBurst();
   WaitIdle(Clock::now());
   int px = 70, py = 60;  // the floor presses on the root here
@@ -930,19 +934,26 @@ void ScenarioMove() {
     FindFrames();
     Window child;
     int cx, cy;
-    XTranslateCoordinates(dpy, wins[0].w, wins[0].frame, 0, 0, &cx, &cy, &child);
+    XTranslateCoordinates(dpy, wins[dragged].w, wins[dragged].frame, 0, 0, &cx, &cy, &child);
     XWindowAttributes fa;
-    XGetWindowAttributes(dpy, wins[0].frame, &fa);
-    wins[0].frame_x = fa.x;
-    wins[0].frame_y = fa.y;
+    XGetWindowAttributes(dpy, wins[dragged].frame, &fa);
+    wins[dragged].frame_x = fa.x;
+    wins[dragged].frame_y = fa.y;
     px = fa.x + cx + 50;
     py = fa.y + std::max(1, cy - 3);  // just above the client: the title
     if (cy < 6) Fail("the window has no title to drag");
   }
-  int start_x = wins[0].frame_x;
+  int start_x = wins[dragged].frame_x;
   XTestFakeMotionEvent(dpy, DefaultScreen(dpy), px, py, CurrentTime);
   XSync(dpy, False);
   WaitIdle(Clock::now(), 100);
+  if (managed) {
+    Window r, top = None;
+    int rx, ry, wx, wy;
+    unsigned mask;
+    XQueryPointer(dpy, root, &r, &top, &rx, &ry, &wx, &wy, &mask);
+    if (top != wins[dragged].frame) Fail("another window is over the title to be dragged");
+  }
   CpuSample c0 = ReadCpu();
   auto t0 = Clock::now();
   XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
@@ -955,15 +966,17 @@ void ScenarioMove() {
     XTestFakeMotionEvent(dpy, DefaultScreen(dpy), x, y, CurrentTime);
     XSync(dpy, False);
   }
+  auto t_last = Clock::now();
   int end_x = (opt.motions <= steps) ? px + opt.motions : px + steps - (opt.motions - steps);
   XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
   XSync(dpy, False);
   if (managed) {
     int want = start_x + (end_x - px);
-    PumpOrFail([&] { return wins[0].frame_x == want; }, "the frame at the end of the drag");
+    PumpOrFail([&] { return wins[dragged].frame_x == want; }, "the frame at the end of the drag");
   }
   double ms = MsSince(t0);
   Result("move_ms", ms);
+  Result("move_lag_ms", MsSince(t_last));
   if (managed) {
     double idle = WaitIdle(t0);
     Result("move_idle_ms", std::max(idle, ms));
@@ -1054,6 +1067,7 @@ int main(int argc, char **argv) {
     else if (a == "--m") opt.m = atoi(next().c_str());
     else if (a == "--others") opt.others = atoi(next().c_str());
     else if (a == "--motions") opt.motions = atoi(next().c_str());
+    else if (a == "--under") opt.under = atoi(next().c_str());
     else if (a == "--moves") opt.moves = atoi(next().c_str());
     else if (a == "--idle") opt.idle_seconds = atof(next().c_str());
     else if (a == "--timeout") opt.timeout_s = atoi(next().c_str());

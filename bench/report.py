@@ -89,9 +89,12 @@ def ratio(case, wm, key):
     return f"×{m / f:,.1f}"
 
 
-def row(label, case, key, unit="ms", digits=None, with_floor=True):
+def row(label, case, key, unit="ms", digits=None, with_floor=True, no_floor_cell=False):
     cells = [label]
-    if with_floor:
+    if no_floor_cell:  # a figure the floor has no counterpart of: a dash, no ratios
+        cells.append("—")
+        with_floor = False
+    elif with_floor:
         cells.append(cell(case, "floor", FLOOR_OF.get(key, key), digits) if key != "move_cpu_us_per_motion"
                      else (fmt(floor_of(case, key), 1) if floor_of(case, key) is not None else "—"))
     for wm in managers:
@@ -279,12 +282,21 @@ w("")
 w("An XTest drag over a 100x80 window's title: press, 1000 motion events one pixel apart (each one")
 w("XSync'd by the driver), release; until the frame is at the end. The floor is the same fake input")
 w("with no manager. CPU per motion event is the manager's CPU time from the press until it is idle")
-w("again, divided by 1000; its ratio is to the floor's wall time per motion event.")
+w("again, divided by 1000; its ratio is to the floor's wall time per motion event. Over 200 windows:")
+w("the same drag with 200 windows under the dragged one (raised first); the lag is the time from the")
+w("last motion until the frame is where the pointer left it.")
 w("")
 w(header("figure"))
 w(row("drag until the frame is at the end (ms)", "move-1000", "move_ms"))
 w(row("until the manager is idle (ms)", "move-1000", "move_idle_ms"))
 w(row("manager CPU per motion event (µs)", "move-1000", "move_cpu_us_per_motion", digits=1))
+if any(c == "move-over-200" for (c, _, _) in results):
+    w(row("over 200 windows: drag until the frame is at the end (ms)", "move-over-200", "move_ms"))
+    w(row("over 200 windows: lag of the frame after the last motion (ms)", "move-over-200", "move_lag_ms",
+          digits=2, no_floor_cell=True))
+    w(row("over 200 windows: until the manager is idle (ms)", "move-over-200", "move_idle_ms"))
+    w(row("over 200 windows: manager CPU per motion event (µs)", "move-over-200", "move_cpu_us_per_motion",
+          digits=1))
 w("")
 
 # ---- module fan-out
