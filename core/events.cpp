@@ -142,13 +142,31 @@ int My_XNextEvent(Display *display, XEvent *event) {
   return 0;
 }
 
-bool NextInteractiveEvent(long mask, XEvent *ev) {
+// XCheckIfEvent predicate: a ConfigureNotify that its handler would pass
+// over (a frame's or a client's).
+static Bool IsIgnoredConfigureNotify(Display *, XEvent *e, XPointer) {
+  return e->type == ConfigureNotify && !IsRootConfigureNotify(*e);
+}
+
+bool NextInteractiveEvent(long mask, XEvent *ev, bool paint_while_waiting) {
   ShowHeldFrames();
   for (;;) {
     if (StopOrRestartPending()) return false;
+    // A dragged frame reports every step it makes: taken out as they come,
+    // those notifications neither pile up for every look at the queue to
+    // walk past nor keep it from ever being drained.
+    XEvent ignored;
+    while (XCheckIfEvent(dpy, &ignored, IsIgnoredConfigureNotify, nullptr)) {
+    }
     if (XCheckMaskEvent(dpy, mask, ev)) {
       StashEventTime(ev);
       return true;
+    }
+    // Nothing for the loop yet: what it uncovered is painted before it
+    // waits, and the queue looked at again (Xlib may have read more since).
+    if (paint_while_waiting && HaveDamage()) {
+      QueueDrained();
+      continue;
     }
     const int sig = SignalPipeDescriptor();
     fd_set in;

@@ -23,8 +23,12 @@ int My_XNextEvent(Display *display, XEvent *event);
 // XMaskEvent does (events outside mask stay queued), its time stamp
 // recorded. False, without an event, once a signal that ends or restarts the
 // manager is pending: the loop then ends its interaction, lets go of its
-// grabs and returns, and the main loop serves the signal.
-bool NextInteractiveEvent(long mask, XEvent *ev);
+// grabs and returns, and the main loop serves the signal. The frames' own
+// ConfigureNotify, which nothing handles, are dropped from the queue as they
+// come. With paint_while_waiting (a loop that draws nothing over the frames,
+// as an outline does), what was exposed is painted whenever the loop would
+// wait.
+bool NextInteractiveEvent(long mask, XEvent *ev, bool paint_while_waiting = false);
 
 // Dispatches the global Event.
 void DispatchEvent();

@@ -108,10 +108,12 @@ void HandleRandRNotify() {
   FollowRootSize();
 }
 
+bool IsRootConfigureNotify(const XEvent &e) {
+  return e.type == ConfigureNotify && e.xconfigure.window == Scr.RootWindow;
+}
+
 void HandleConfigureNotify() {
-  // Frames and other children of the root report here too; only the root's
-  // own change matters.
-  if (Event.xconfigure.window != Scr.RootWindow) return;
+  if (!IsRootConfigureNotify(Event)) return;
   if (HaveRandR) XRRUpdateConfiguration(&Event);
   FollowRootSize();
 }

@@ -37,6 +37,9 @@ void HandleRandRNotify();
 // A ConfigureNotify in Event: when it is the root's, the manager follows its
 // new size as above (servers without RandR say it only this way).
 void HandleConfigureNotify();
+// Whether HandleConfigureNotify does anything with e: only the root's own
+// ConfigureNotify counts (frames and clients report theirs there too).
+bool IsRootConfigureNotify(const XEvent &e);
 
 // The monitors, never empty, each with area, inside the screen.
 const std::vector<MonitorRect> &MonitorList();

@@ -138,9 +138,10 @@ void moveLoop(ManagedWindow *t, int XOffset, int YOffset, int Width, int Height,
   bool finished = false;
   while (!finished) {
     XEvent ev;
+    // The frames a window dragged opaquely uncovers are painted as it goes.
     if (!NextInteractiveEvent(KeyPressMask | ButtonPressMask | ButtonReleaseMask |
                                   PointerMotionMask | ButtonMotionMask | ExposureMask,
-                              &ev)) {
+                              &ev, opaque)) {
       put_back();
       break;
     }

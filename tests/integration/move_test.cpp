@@ -82,6 +82,60 @@ TEST_F(MoveTest, LargeWindowMovesAsAnOutlineAndLandsOnRelease) {
   EXPECT_EQ(Row(D(), client().Root(), row_x, row_y, 80), before);
 }
 
+// The frame a dragged window uncovers is painted again while the drag goes
+// on, not only once the button is released.
+TEST_F(MoveTest, AFrameUncoveredByADragIsPaintedWhileTheButtonIsDown) {
+  Start("");
+  Window below = MapFramed(At(100, 100), "the window below");
+  // Mapped last, the dragged window has the focus: the frame below keeps its
+  // unfocused colours throughout.
+  Window top = MapFramed(At(600, 450, 150, 100), "the dragged window");
+  const RootRect below_rect = FrameRect(below);
+  auto screen_over_below = [&] {
+    std::vector<unsigned long> out;
+    for (unsigned y = 0; y < below_rect.height; y++) {
+      auto row = Row(D(), client().Root(), below_rect.x, below_rect.y + static_cast<int>(y),
+                     static_cast<int>(below_rect.width));
+      out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+  };
+  std::vector<unsigned long> before;
+  ASSERT_TRUE(WaitFor(
+      D(),
+      [&] {
+        auto now = screen_over_below();
+        const bool steady = !now.empty() && now == before;
+        before = now;
+        return steady;
+      },
+      kWaitTimeout, "the frame below painted"));
+
+  // Its client puts the dragged window over the title and the left handles
+  // of the frame below.
+  XMoveWindow(D(), top, 90, 95);
+  ASSERT_TRUE(WaitFor(D(), [&] { return FrameRect(top).x < 150; }, kWaitTimeout,
+                      "the dragged window over the frame below"));
+  ASSERT_NE(screen_over_below(), before) << "the frame below is covered";
+
+  FramePieces p = PiecesOf(client(), top);
+  const RootRect start = p.frame_rect;
+  const Point grab = p.TitleMiddle();
+  MovePointer(D(), grab.x, grab.y);
+  PressButton(D(), 1);
+  ASSERT_TRUE(WaitInteractive("the move"));
+  // Away in small steps, as a hand moves: the window is far from the frame
+  // below after the first dozen.
+  for (int i = 1; i <= 40; i++) MovePointer(D(), grab.x + 12 * i, grab.y + 9 * i);
+  EXPECT_TRUE(WaitFrameAt(top, start.x + 480, start.y + 360, "the frame following the pointer"));
+  EXPECT_TRUE(WaitFor(D(), [&] { return screen_over_below() == before; }, kWaitTimeout,
+                      "the uncovered frame painted as before, the button still down"));
+  ReleaseButton(D(), 1);
+  ASSERT_TRUE(WaitInteractiveOver("the move"));
+  EXPECT_TRUE(WaitFor(D(), [&] { return screen_over_below() == before; }, kWaitTimeout,
+                      "the uncovered frame as before after the release"));
+}
+
 TEST_F(MoveTest, EscapePutsTheWindowBack) {
   Start("");
   Window small = MapFramed(At(100, 100, 150, 100), "the small client");
