@@ -918,7 +918,8 @@ void ScenarioRestart() {
 
 // move: an XTest drag over a small window's title, on top of opt.under
 // others: press, motions 1 pixel apart, release; until the frame is at the
-// end; how far the frame lags behind the last motion; CPU per motion event.
+// end; how far the frame lags behind the last motion; CPU per motion event;
+// with --record, the manager's traffic during the drag.
 void ScenarioMove() {
   int ev, err, maj, min;
   if (!XTestQueryExtension(dpy, &ev, &err, &maj, &min)) Fail("the X server has no XTEST extension");
@@ -955,6 +956,7 @@ void ScenarioMove() {
     if (top != wins[dragged].frame) Fail("another window is over the title to be dragged");
   }
   CpuSample c0 = ReadCpu();
+  Traffic t_move = TrafficNow();
   auto t0 = Clock::now();
   XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
   XSync(dpy, False);
@@ -981,6 +983,7 @@ void ScenarioMove() {
     double idle = WaitIdle(t0);
     Result("move_idle_ms", std::max(idle, ms));
     Result("move_cpu_us_per_motion", (ReadCpu().ns - c0.ns) / 1e3 / opt.motions);
+    PrintTraffic("move", t_move, opt.motions);
   }
 }
 
