@@ -25,9 +25,9 @@ int My_XNextEvent(Display *display, XEvent *event);
 // manager is pending: the loop then ends its interaction, lets go of its
 // grabs and returns, and the main loop serves the signal. The frames' own
 // ConfigureNotify, which nothing handles, are dropped from the queue as they
-// come. With paint_while_waiting (a loop that draws nothing over the frames,
-// as an outline does), what was exposed is painted whenever the loop would
-// wait.
+// come. With paint_while_waiting, what was exposed is painted whenever the
+// loop would wait: for loops that draw nothing over the frames (an outline
+// does, and is not to be painted over).
 bool NextInteractiveEvent(long mask, XEvent *ev, bool paint_while_waiting = false);
 
 // Dispatches the global Event.
