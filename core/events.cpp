@@ -113,6 +113,10 @@ int My_XNextEvent(Display *display, XEvent *event) {
   // The queue is empty: what was put off until then is written now.
   EwmhFlush();
   ReleaseIdleMemory(display);
+  // Xlib reads what the server has sent whenever it flushes: an event read
+  // meanwhile waits in its queue, not on the connection, and select would
+  // not wake for it.
+  if (XQLength(display) > 0) return 0;
 
   fd_set in_fdset, out_fdset;
   FD_ZERO(&in_fdset);

@@ -15,7 +15,8 @@ void InitEventHandlerJumpTable();
 // The main loop; never returns.
 [[noreturn]] void HandleEvents();
 
-// 1 when event was filled with the next X event, 0 after serving module pipes.
+// 1 when event was filled with the next X event; 0 without one (module pipes
+// served, or an event that came while it wrote left for the next call).
 int My_XNextEvent(Display *display, XEvent *event);
 
 // The next event of an interactive loop (move, resize, placement, window
