@@ -100,16 +100,8 @@ class ExposeTest : public WmTest {
 
   // The pixels of the screen over the outer rectangle of w.
   std::vector<unsigned long> ScreenOver(Window w) {
-    std::vector<unsigned long> out;
     auto r = client().RootGeometry(w);
-    if (!r) return out;
-    XImage* img = XGetImage(D(), client().Root(), r->x, r->y, r->width, r->height, AllPlanes,
-                            ZPixmap);
-    if (!img) return out;
-    for (unsigned y = 0; y < r->height; y++)
-      for (unsigned x = 0; x < r->width; x++) out.push_back(XGetPixel(img, x, y));
-    XDestroyImage(img);
-    return out;
+    return r ? client().ScreenPixels(*r) : std::vector<unsigned long>{};
   }
 
   // The frame of w and every window inside it.

@@ -91,15 +91,7 @@ TEST_F(MoveTest, AFrameUncoveredByADragIsPaintedWhileTheButtonIsDown) {
   // unfocused colours throughout.
   Window top = MapFramed(At(600, 450, 150, 100), "the dragged window");
   const RootRect below_rect = FrameRect(below);
-  auto screen_over_below = [&] {
-    std::vector<unsigned long> out;
-    for (unsigned y = 0; y < below_rect.height; y++) {
-      auto row = Row(D(), client().Root(), below_rect.x, below_rect.y + static_cast<int>(y),
-                     static_cast<int>(below_rect.width));
-      out.insert(out.end(), row.begin(), row.end());
-    }
-    return out;
-  };
+  auto screen_over_below = [&] { return client().ScreenPixels(below_rect); };
   std::vector<unsigned long> before;
   ASSERT_TRUE(WaitFor(
       D(),

@@ -301,6 +301,18 @@ int Client::CountPixels(Window w, int x, int y, int width, int height, unsigned 
   return n;
 }
 
+std::vector<unsigned long> Client::ScreenPixels(const RootRect& r) const {
+  std::vector<unsigned long> out;
+  if (r.width == 0 || r.height == 0) return out;
+  XImage* img = XGetImage(dpy_, root_, r.x, r.y, r.width, r.height, AllPlanes, ZPixmap);
+  if (!img) return out;
+  for (unsigned y = 0; y < r.height; y++)
+    for (unsigned x = 0; x < r.width; x++)
+      out.push_back(XGetPixel(img, static_cast<int>(x), static_cast<int>(y)));
+  XDestroyImage(img);
+  return out;
+}
+
 void Client::SendRootMessage(Window w, const std::string& type, const std::vector<long>& data) const {
   XEvent ev{};
   ev.xclient.type = ClientMessage;

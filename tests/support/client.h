@@ -126,9 +126,11 @@ class Client {
 
   // Pixels. The pixel value of a colour name in the default colormap (the
   // test fails when the name is unknown); how many pixels of the rectangle of
-  // w have the value (-1 when it cannot be read).
+  // w have the value (-1 when it cannot be read); what the screen shows over
+  // root rectangle r, row by row (empty when it cannot be read).
   unsigned long NamedPixel(const std::string& name) const;
   int CountPixels(Window w, int x, int y, int width, int height, unsigned long value) const;
+  std::vector<unsigned long> ScreenPixels(const RootRect& r) const;
 
  private:
   void Connect(const std::string& display);
