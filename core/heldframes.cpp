@@ -102,6 +102,10 @@ bool FramesHeld() { return !held.empty(); }
 
 void ShowHeldFrames(bool server_grabbed) {
   if (held.empty()) return;
+  // Shown before the queue is drained (an event that cannot wait came), the
+  // held frames would otherwise come out while the frames of windows that
+  // went before them wait for the drain.
+  DestroyPendingFrames();
   // The client is mapped with its frame, under one grab: a client that acts
   // on its MapNotify (takes the focus, grabs the keyboard) finds its window
   // viewable.

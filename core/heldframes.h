@@ -28,8 +28,10 @@ void HoldFocus(ManagedWindow *t);
 // Whether frames are held.
 bool FramesHeld();
 
-// Shows the held frames, the top one first, and gives the held focus.
-// Nothing when none are held. server_grabbed: the caller holds the server
+// Shows the held frames, the top one first, and gives the held focus; the
+// frames of windows that went are destroyed first, so that no new window
+// shows while the frame of one that went before it is still there. Nothing
+// when none are held. server_grabbed: the caller holds the server
 // grabbed (grabs do not nest: none is taken or ended here).
 void ShowHeldFrames(bool server_grabbed = false);
 
