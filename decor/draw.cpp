@@ -165,7 +165,9 @@ void PaintTitle(ManagedWindow *t, bool onoroff, FrameColours &c, uint32_t paint,
       PaintButton(t, b, number, false);
     }
   }
-  if (t->TitleWindow != None && shown) DrawTitleBar(t, onoroff, false);
+  // New colours clear the title; otherwise it is drawn only when exposed.
+  if (t->TitleWindow != None && shown && (c.NewColor || (paint & PIECE_TITLE)))
+    DrawTitleBar(t, onoroff, false);
 }
 
 // The side and corner handles, in relief.
@@ -219,9 +221,11 @@ void PaintThinBorder(ManagedWindow *t, const FrameColours &c, bool shown) {
 }
 
 // A frame without handles and a wider border: the frame window in relief.
-void PaintPlainBorder(ManagedWindow *t, FrameColours &c, uint32_t paint, bool shown) {
-  XSetWindowBorder(dpy, t->ParentWindow, Scr.StdRelief.Back);
-  XSetWindowBorder(dpy, t->FrameWindow, Scr.StdRelief.Back);
+void PaintPlainBorder(ManagedWindow *t, FrameColours &c, uint32_t paint, bool shown, bool whole) {
+  if (whole) {
+    XSetWindowBorder(dpy, t->ParentWindow, Scr.StdRelief.Back);
+    XSetWindowBorder(dpy, t->FrameWindow, Scr.StdRelief.Back);
+  }
   if (c.NewColor) ChangeBackground(t->FrameWindow, c.FaceMask, &c.Face, shown);
   if (paint & PIECE_FRAME)
     RelieveWindow(t, t->FrameWindow, 0, 0, t->FrameWidth + t->FrameBorder,
@@ -248,7 +252,10 @@ void PaintBorder(ManagedWindow *t, bool onoroff, bool force, uint32_t paint, boo
   if (!shown) paint = 0;
   t->Damage &= ~paint;
 
-  if (t->Flags & (WF_TITLE | WF_BORDER)) {
+  // The X borders change only with the colours; a repaint of exposed pieces
+  // leaves them alone.
+  const bool whole = c.NewColor || (paint & PIECE_ALL) == PIECE_ALL;
+  if ((t->Flags & (WF_TITLE | WF_BORDER)) && whole) {
     XSetWindowBorder(dpy, t->ParentWindow, Scr.StdColors.Back);
     XSetWindowBorder(dpy, t->FrameWindow, Scr.StdColors.Back);
   }
@@ -258,7 +265,7 @@ void PaintBorder(ManagedWindow *t, bool onoroff, bool force, uint32_t paint, boo
   else if (t->BorderWidth <= 1)
     PaintThinBorder(t, c, shown);
   else
-    PaintPlainBorder(t, c, paint, shown);
+    PaintPlainBorder(t, c, paint, shown, whole);
 }
 
 }  // namespace
