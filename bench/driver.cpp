@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -51,6 +52,7 @@ struct Options {
   int others = 200;  // windows on screen during the configure storm
   int motions = 1000;
   int under = 0;     // move: windows under the dragged one
+  int motion_gap_us = 0;  // move: a pointer's pace; 0 waits for the server after each motion
   int moves = 1000;
   double idle_seconds = 10;
   bool record = false;
@@ -919,7 +921,8 @@ void ScenarioRestart() {
 // move: an XTest drag over a small window's title, on top of opt.under
 // others: press, motions 1 pixel apart, release; until the frame is at the
 // end; how far the frame lags behind the last motion; CPU per motion event;
-// with --record, the manager's traffic during the drag.
+// with --record, the manager's traffic during the drag. --motion-gap sends the
+// motions at a pointer's pace, whether the server keeps up or not.
 void ScenarioMove() {
   int ev, err, maj, min;
   if (!XTestQueryExtension(dpy, &ev, &err, &maj, &min)) Fail("the X server has no XTEST extension");
@@ -966,7 +969,12 @@ void ScenarioMove() {
     int x = (i <= steps) ? px + i : px + steps - (i - steps);
     int y = (i <= steps) ? py : py + 1;
     XTestFakeMotionEvent(dpy, DefaultScreen(dpy), x, y, CurrentTime);
-    XSync(dpy, False);
+    if (opt.motion_gap_us > 0) {
+      XFlush(dpy);
+      std::this_thread::sleep_for(std::chrono::microseconds(opt.motion_gap_us));
+    } else {
+      XSync(dpy, False);
+    }
   }
   auto t_last = Clock::now();
   int end_x = (opt.motions <= steps) ? px + opt.motions : px + steps - (opt.motions - steps);
@@ -1071,6 +1079,7 @@ int main(int argc, char **argv) {
     else if (a == "--others") opt.others = atoi(next().c_str());
     else if (a == "--motions") opt.motions = atoi(next().c_str());
     else if (a == "--under") opt.under = atoi(next().c_str());
+    else if (a == "--motion-gap") opt.motion_gap_us = atoi(next().c_str());
     else if (a == "--moves") opt.moves = atoi(next().c_str());
     else if (a == "--idle") opt.idle_seconds = atof(next().c_str());
     else if (a == "--timeout") opt.timeout_s = atoi(next().c_str());

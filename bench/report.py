@@ -284,7 +284,8 @@ w("XSync'd by the driver), release; until the frame is at the end. The floor is 
 w("with no manager. CPU per motion event is the manager's CPU time from the press until it is idle")
 w("again, divided by 1000; its ratio is to the floor's wall time per motion event. Over 200 windows:")
 w("the same drag with 200 windows under the dragged one (mapped last, over them); the lag is the time")
-w("from the last motion until the frame is where the pointer left it.")
+w("from the last motion until the frame is where the pointer left it. At a pointer's pace: the same")
+w("drag over 200 windows with a motion sent every millisecond, whether the server keeps up or not.")
 w("")
 w(header("figure"))
 w(row("drag until the frame is at the end (ms)", "move-1000", "move_ms"))
@@ -297,6 +298,11 @@ if any(c == "move-over-200" for (c, _, _) in results):
     w(row("over 200 windows: until the manager is idle (ms)", "move-over-200", "move_idle_ms"))
     w(row("over 200 windows: manager CPU per motion event (µs)", "move-over-200", "move_cpu_us_per_motion",
           digits=1))
+if any(c == "move-paced-200" for (c, _, _) in results):
+    w(row("at a pointer's pace: lag of the frame after the last motion (ms)", "move-paced-200",
+          "move_lag_ms", digits=2, no_floor_cell=True))
+    w(row("at a pointer's pace: manager CPU per motion event (µs)", "move-paced-200",
+          "move_cpu_us_per_motion", digits=1, no_floor_cell=True))
 w("")
 
 # ---- module fan-out

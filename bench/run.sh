@@ -110,6 +110,8 @@ else
   cases+=("startup-1000|--scenario startup --n 1000|1|all")
   cases+=("move-1000|--scenario move --motions 1000|1|all")
   cases+=("move-over-200|--scenario move --motions 1000 --under 200|1|all")
+  # The same drag at a pointer's pace: a motion every millisecond.
+  cases+=("move-paced-200|--scenario move --motions 1000 --under 200 --motion-gap 1000|1|all")
   cases+=("fanout-10|--scenario fanout --modules 10 --moves 1000|10|floor+treskvane")
   cases+=("idle-10s|--scenario idle --n 200 --idle 10|1|managers")
 fi
