@@ -254,15 +254,11 @@ static void ReleaseWithdrawn(ManagedWindow *t, Window w) {
   Tmp_win = nullptr;
 }
 
-void HandleUnmapNotify() {
-  const XUnmapEvent &ev = Event.xunmap;
-  // The client's own unmap comes on the window itself; the synthetic one a
-  // client sends to the root when it withdraws a window that is not mapped
-  // (an icon's) comes on the root.
-  if (ev.event != ev.window && !(ev.send_event && ev.event == Scr.RootWindow)) return;
-  ManagedWindow *t = Tmp_win ? Tmp_win : FindRecord(ev.window);
-  if (!t) return;
+namespace {
 
+// What points at t goes before its record does: the highlight, the focus (to
+// the next window under click-to-focus) and the colormap's owner.
+void LetGoOf(ManagedWindow *t) {
   if (Scr.Hilite == t) Scr.Hilite = nullptr;
   if (Scr.FocusBeforeGrab == t) Scr.FocusBeforeGrab = nullptr;
   if (Scr.Focus == t && IsClickToFocus(t)) {
@@ -274,6 +270,47 @@ void HandleUnmapNotify() {
   if (Scr.Focus == t) SetFocus(Scr.FocusParkWindow, nullptr, true);
   if (Scr.ColormapOwnerBeforePush == t) Scr.ColormapOwnerBeforePush = nullptr;
   if (IsColormapOwner(colormap_win, t)) ForgetColormapOwner(colormap_win);
+}
+
+// Gives w, t's client window, back withdrawn: WM_STATE Withdrawn, unmapped on
+// the root where its frame showed it (or left where the client itself moved
+// it), the record gone. False, and nothing done, when w no longer exists.
+bool Withdraw(ManagedWindow *t, Window w) {
+  ServerGrab grab(dpy, true);
+  // Where the window is now (the server is grabbed): still in the frame, or
+  // moved elsewhere by the client itself.
+  Window root = None, parent = None, *kids = nullptr;
+  unsigned nkids = 0;
+  if (!XQueryTree(dpy, w, &root, &parent, &kids, &nkids)) return false;
+  XMemory<Window> children(kids);
+  const bool in_frame = parent == t->ParentWindow;
+  SetMapStateProp(t, WithdrawnState);
+  if (in_frame) {
+    // A map of ours may have shown it again after the client's unmap (a map
+    // request served late, a de-iconify): a withdrawn window stays unmapped.
+    XSelectInput(dpy, w, NoEventMask);
+    XUnmapWindow(dpy, w);
+    RestoreWithdrawnLocation(t, false);
+  } else {
+    // The client moved its window elsewhere itself; leave it there.
+    if (t->ClientBorderWidth) XSetWindowBorderWidth(dpy, w, t->ClientBorderWidth);
+    HideHintedIconWindow(t);
+  }
+  ReleaseWithdrawn(t, w);
+  return true;
+}
+
+}  // namespace
+
+void HandleUnmapNotify() {
+  const XUnmapEvent &ev = Event.xunmap;
+  // The client's own unmap comes on the window itself; the synthetic one a
+  // client sends to the root when it withdraws a window that is not mapped
+  // (an icon's) comes on the root.
+  if (ev.event != ev.window && !(ev.send_event && ev.event == Scr.RootWindow)) return;
+  ManagedWindow *t = Tmp_win ? Tmp_win : FindRecord(ev.window);
+  if (!t) return;
+  LetGoOf(t);
 
   // The manager hides the structure events of its own unmaps, so an unmap of
   // a mapped or iconified window is the client withdrawing it. The synthetic
@@ -283,29 +320,8 @@ void HandleUnmapNotify() {
   if (!withdraw_request && !(t->Flags & (WF_MAPPED | WF_ICONIFIED))) return;
   // Gone: its DestroyNotify, already here, drops the record.
   if (DestructionQueued(ev.window)) return;
-
-  ServerGrab grab(dpy, true);
-  // Where the window is now (the server is grabbed): still in the frame, or
-  // moved elsewhere by the client itself.
-  Window root = None, parent = None, *kids = nullptr;
-  unsigned nkids = 0;
   // Gone: its DestroyNotify follows and drops the record.
-  if (!XQueryTree(dpy, ev.window, &root, &parent, &kids, &nkids)) return;
-  XMemory<Window> children(kids);
-  const bool in_frame = parent == t->ParentWindow;
-  SetMapStateProp(t, WithdrawnState);
-  if (in_frame) {
-    // A map of ours may have shown it again after the client's unmap (a map
-    // request served late, a de-iconify): a withdrawn window stays unmapped.
-    XSelectInput(dpy, ev.window, NoEventMask);
-    XUnmapWindow(dpy, ev.window);
-    RestoreWithdrawnLocation(t, false);
-  } else {
-    // The client moved its window elsewhere itself; leave it there.
-    if (t->ClientBorderWidth) XSetWindowBorderWidth(dpy, ev.window, t->ClientBorderWidth);
-    HideHintedIconWindow(t);
-  }
-  ReleaseWithdrawn(t, ev.window);
+  Withdraw(t, ev.window);
 }
 
 void HandleReparentNotify() {
@@ -329,10 +345,25 @@ void HandleReparentNotify() {
 }
 
 void HandleDestroyNotify() {
-  if (!Tmp_win) return;
+  const XDestroyWindowEvent &ev = Event.xdestroywindow;
+  if (!Tmp_win) {
+    // The root hears of the destruction of a window that is still its child,
+    // so never of a window in a frame. A record with that id was made after
+    // the destruction, from a map request sent before it: the window it
+    // framed, if any, is a newer one that took the id (a client that connects
+    // after one that went gets the same ids) and that its client never asked
+    // to be mapped.
+    if (ev.event != Scr.RootWindow) return;
+    ManagedWindow *t = FindRecord(ev.window);
+    if (!t || t->ClientWindow != ev.window) return;
+    LetGoOf(t);
+    if (!Withdraw(t, ev.window)) Destroy(t);
+    Tmp_win = nullptr;
+    return;
+  }
   // Only the destruction of the client itself ends the record; our own frame
   // windows are destroyed by Destroy.
-  if (Event.xdestroywindow.window != Tmp_win->ClientWindow) return;
+  if (ev.window != Tmp_win->ClientWindow) return;
   Destroy(Tmp_win);
   Tmp_win = nullptr;
 }

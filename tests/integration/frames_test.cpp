@@ -953,6 +953,44 @@ TEST_F(FramesTest, BadClientsDoNotHurtTheOthers) {
   EXPECT_EQ((RootRect{600, 400, 214, 180, 0}), *client().RootGeometry(keeper_frame));
 }
 
+// A client asks for its window to be mapped and is gone before the manager
+// comes to the request; the next client that connects gets the same ids, so
+// its own first window has the id the request names. That window, which its
+// client never mapped, is left alone: on the root, unmapped, no frame.
+TEST_F(FramesTest, AMapRequestOfAWindowGoneIsNotTakenForANewWindowOfTheSameId) {
+  StartManager(Config());
+  const size_t before = client().Children(client().Root()).size();
+  ASSERT_TRUE(wm().Pause());
+  Window asked = None;
+  {
+    Client gone(server());
+    asked = gone.CreateMapped(At(100, 100));
+  }
+  ASSERT_TRUE(WaitFor(client().Dpy(), [&] { return !client().Exists(asked); }, 5000ms,
+                      "the first client's window destroyed"));
+  Client next(server());
+  WindowSpec quiet = At(300, 200);
+  quiet.name = "never mapped";
+  Window newer = next.Create(quiet);
+  next.Sync();
+  ASSERT_EQ(asked, newer) << "the server gave the second client other ids";
+  wm().Resume();
+
+  // The manager has come past the old request once it frames a later window.
+  Window sentinel = client().CreateMapped(At(500, 300));
+  ASSERT_NE(None, WaitFramed(sentinel, "a window mapped after the request"));
+  EXPECT_EQ(client().Root(), client().Parent(newer)) << "the newer window put in a frame";
+  EXPECT_FALSE(client().Viewable(newer)) << "the newer window mapped without asking";
+  std::optional<long> state = client().WmState(newer);
+  EXPECT_TRUE(!state || *state == WithdrawnState) << "WM_STATE " << *state;
+  EXPECT_EQ(before + 2, client().Children(client().Root()).size())
+      << "only the newer window and the sentinel's frame are new on the root";
+
+  // Its own map later is served as any other.
+  next.Map(newer);
+  EXPECT_NE(None, WaitFramed(newer, "the newer window once its client maps it"));
+}
+
 TEST_F(FramesTest, ModulesHearOfCaptureMovesAndDestruction) {
   ProbeModule probe;
   StartManager(Config(), probe);
