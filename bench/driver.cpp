@@ -52,6 +52,7 @@ struct Options {
   int others = 200;  // windows on screen during the configure storm
   int motions = 1000;
   int under = 0;     // move: windows under the dragged one
+  int children = 0;  // mapped child windows made inside each window, right after it
   int motion_gap_us = 0;  // move: a pointer's pace; 0 waits for the server after each motion
   int moves = 1000;
   double idle_seconds = 10;
@@ -561,6 +562,11 @@ void CreateWindows(int count, int width = 100, int height = 80) {
     Window w = XCreateWindow(dpy, root, x, y, width, height, 0, CopyFromParent, InputOutput,
                              CopyFromParent, CWBackPixel | CWEventMask, &a);
     SetHints(w, x, y, width, height, static_cast<int>(wins.size()));
+    for (int k = 0; k < opt.children; k++) {
+      Window c = XCreateWindow(dpy, w, (k * 7) % width, 0, 6, 6, 0, CopyFromParent, InputOutput,
+                               CopyFromParent, CWBackPixel, &a);
+      XMapWindow(dpy, c);
+    }
     Win rec;
     rec.w = w;
     rec.width = width;
@@ -863,7 +869,8 @@ void ScenarioStartup() {
 }
 
 // death: a second client maps n windows and ends; until every frame (every
-// window without a manager) is destroyed.
+// window without a manager) is destroyed. With --children, each window holds
+// that many mapped children, as a frame holds its pieces.
 void ScenarioDeath() {
   StartManager();
   WaitManagerReady();
@@ -1080,6 +1087,7 @@ int main(int argc, char **argv) {
     else if (a == "--motions") opt.motions = atoi(next().c_str());
     else if (a == "--under") opt.under = atoi(next().c_str());
     else if (a == "--motion-gap") opt.motion_gap_us = atoi(next().c_str());
+    else if (a == "--children") opt.children = atoi(next().c_str());
     else if (a == "--moves") opt.moves = atoi(next().c_str());
     else if (a == "--idle") opt.idle_seconds = atof(next().c_str());
     else if (a == "--timeout") opt.timeout_s = atoi(next().c_str());

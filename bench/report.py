@@ -246,6 +246,8 @@ if deaths:
     w(header("N"))
     for n in deaths:
         w(row(str(n), f"death-{n}", "death_ms"))
+    for n in sorted({int(c.split("-")[1]) for (c, _, _) in results if c.startswith("piecedeath-")}):
+        w(row(f"{n}, each window holding 13 mapped children (the X server alone)", f"piecedeath-{n}", "death_ms"))
     w("")
 restarts = sorted({int(c.split("-")[1]) for (c, _, _) in results if c.startswith("restart-")})
 if restarts:
@@ -558,6 +560,10 @@ for label, prefix, key in (("map-burst", "burst", "map_ms"), ("death of a client
         text += (f", the manager's time over the floor's {da * 1000:.0f} µs → {db * 1000:.0f} µs per window"
                  f" = ×{db / da:.2f}")
     apart.append(text)
+pa, pb = floor_of("piecedeath-1000", "death_ms"), floor_of("piecedeath-5000", "death_ms")
+if pa and pb:
+    apart.append(f"death of a client whose windows hold 13 mapped children each, as a frame holds its "
+                 f"pieces: the raw floor ×{(pb / 5000) / (pa / 1000):.2f}")
 if apart:
     w("Growth of the time per window from N = 1000 to N = 5000 with no manager at all (the X server")
     w("alone), and of the time the manager adds to it (medians): " + "; ".join(apart) + ".")

@@ -84,7 +84,7 @@ done
 # The cases: NAME|driver arguments|bench modules for treskvane|who runs it
 # (all: floor and managers; managers: not the floor; floor+treskvane: modules
 # needed, which peers do not have, or sizes only the growth goals need;
-# treskvane: its own restart).
+# treskvane: its own restart; floor: the X server alone).
 cases=()
 if [ "$smoke" = 1 ]; then
   cases+=("burst-20|--scenario burst --n 20|1|all")
@@ -105,6 +105,9 @@ else
   cases+=("burst-5000|--scenario burst --n 5000|1|floor+treskvane")
   cases+=("death-1000|--scenario death --n 1000|1|all")
   cases+=("death-5000|--scenario death --n 5000|1|floor+treskvane")
+  # The X server alone with windows shaped like frames: 13 mapped children each.
+  cases+=("piecedeath-1000|--scenario death --n 1000 --children 13|1|floor")
+  cases+=("piecedeath-5000|--scenario death --n 5000 --children 13|1|floor")
   for n in 1000 2000 5000; do cases+=("restart-$n|--scenario restart --n $n|1|treskvane"); done
   cases+=("startup-200|--scenario startup --n 200|1|all")
   cases+=("startup-1000|--scenario startup --n 1000|1|all")
@@ -173,6 +176,7 @@ for rep in $(seq 1 "$reps"); do
       case "$who" in
         managers) [ "$wm" = floor ] && continue ;;
         floor+treskvane) [ "$wm" = floor ] || [ "$wm" = treskvane ] || continue ;;
+        floor) [ "$wm" = floor ] || continue ;;
         treskvane) [ "$wm" = treskvane ] || continue ;;
       esac
       run_one "$rep" "$name" "$args" "$modules" "$i"
