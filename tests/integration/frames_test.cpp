@@ -959,6 +959,9 @@ TEST_F(FramesTest, BadClientsDoNotHurtTheOthers) {
 // client never mapped, is left alone: on the root, unmapped, no frame.
 TEST_F(FramesTest, AMapRequestOfAWindowGoneIsNotTakenForANewWindowOfTheSameId) {
   StartManager(Config());
+  // A first window framed: the manager is past its start-up, its own
+  // windows are all there.
+  ASSERT_NE(None, WaitFramed(client().CreateMapped(At(700, 100)), "a first window"));
   const size_t before = client().Children(client().Root()).size();
   ASSERT_TRUE(wm().Pause());
   Window asked = None;
