@@ -136,6 +136,9 @@ TEST_F(PlacementTest, SavedDeskIsRestoredAndTheMarkRemoved) {
 
 TEST_F(PlacementTest, ClientDestroyedWhilePlacedLeavesNoTrace) {
   Start("");
+  // The manager serves modules once its start-up is done: its own windows
+  // are all there.
+  ASSERT_TRUE(probe_.RoundTrip());
   const size_t before = client().Children(client().Root()).size();
   Window w = client().CreateMapped(Unplaced(200, 150, "short-lived"));
   ASSERT_TRUE(WaitInteractive("the placement"));
