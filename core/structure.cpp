@@ -256,22 +256,6 @@ static void ReleaseWithdrawn(ManagedWindow *t, Window w) {
 
 namespace {
 
-// What points at t goes before its record does: the highlight, the focus (to
-// the next window under click-to-focus) and the colormap's owner.
-void LetGoOf(ManagedWindow *t) {
-  if (Scr.Hilite == t) Scr.Hilite = nullptr;
-  if (Scr.FocusBeforeGrab == t) Scr.FocusBeforeGrab = nullptr;
-  if (Scr.Focus == t && IsClickToFocus(t)) {
-    if (t->Next)
-      HandleHardFocus(t->Next);
-    else
-      SetFocus(Scr.FocusParkWindow, nullptr, true);
-  }
-  if (Scr.Focus == t) SetFocus(Scr.FocusParkWindow, nullptr, true);
-  if (Scr.ColormapOwnerBeforePush == t) Scr.ColormapOwnerBeforePush = nullptr;
-  if (IsColormapOwner(colormap_win, t)) ForgetColormapOwner(colormap_win);
-}
-
 // Gives w, t's client window, back withdrawn: WM_STATE Withdrawn, unmapped on
 // the root where its frame showed it (or left where the client itself moved
 // it), the record gone. False, and nothing done, when w no longer exists.
@@ -310,7 +294,18 @@ void HandleUnmapNotify() {
   if (ev.event != ev.window && !(ev.send_event && ev.event == Scr.RootWindow)) return;
   ManagedWindow *t = Tmp_win ? Tmp_win : FindRecord(ev.window);
   if (!t) return;
-  LetGoOf(t);
+
+  if (Scr.Hilite == t) Scr.Hilite = nullptr;
+  if (Scr.FocusBeforeGrab == t) Scr.FocusBeforeGrab = nullptr;
+  if (Scr.Focus == t && IsClickToFocus(t)) {
+    if (t->Next)
+      HandleHardFocus(t->Next);
+    else
+      SetFocus(Scr.FocusParkWindow, nullptr, true);
+  }
+  if (Scr.Focus == t) SetFocus(Scr.FocusParkWindow, nullptr, true);
+  if (Scr.ColormapOwnerBeforePush == t) Scr.ColormapOwnerBeforePush = nullptr;
+  if (IsColormapOwner(colormap_win, t)) ForgetColormapOwner(colormap_win);
 
   // The manager hides the structure events of its own unmaps, so an unmap of
   // a mapped or iconified window is the client withdrawing it. The synthetic
@@ -320,7 +315,7 @@ void HandleUnmapNotify() {
   if (!withdraw_request && !(t->Flags & (WF_MAPPED | WF_ICONIFIED))) return;
   // Gone: its DestroyNotify, already here, drops the record.
   if (DestructionQueued(ev.window)) return;
-  // Gone: its DestroyNotify follows and drops the record.
+  // When it has gone, its DestroyNotify follows and drops the record.
   Withdraw(t, ev.window);
 }
 
@@ -356,7 +351,8 @@ void HandleDestroyNotify() {
     if (ev.event != Scr.RootWindow) return;
     ManagedWindow *t = FindRecord(ev.window);
     if (!t || t->ClientWindow != ev.window) return;
-    LetGoOf(t);
+    // Destroy, here or at the end of the withdrawal, lets go of the focus
+    // and the rest that points at the record.
     if (!Withdraw(t, ev.window)) Destroy(t);
     Tmp_win = nullptr;
     return;
