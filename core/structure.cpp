@@ -186,8 +186,10 @@ void HandleMapRequestKeepRaised(Window KeepRaised, StartupHandover *handover) {
     DeIconify(t);
   }
   // A new click-to-focus frame that did not get the focus waits for the
-  // focus click; one that got it is grabbed when it loses it.
-  if (captured && IsClickToFocus(t) && Scr.ClickFocusWindow != t) GrabFocusButtons(t);
+  // focus click; one that got it is grabbed when it loses it. A held frame
+  // is grabbed when it is shown (ShowHeldFrames).
+  if (captured && IsClickToFocus(t) && Scr.ClickFocusWindow != t && !FrameHeld(t))
+    GrabFocusButtons(t);
   if (!PPosOverride) KeepOnTop();
 }
 

@@ -158,6 +158,37 @@ TEST_F(FocusTest, ControlClickRunsTheBindingCapsLockClickFocuses) {
 
 // A click with Shift, Caps Lock or both still focuses an unfocused window and
 // reaches the client with its modifiers.
+// Windows mapped together are framed and shown together; the last one takes
+// the focus and each of the others waits for its focus click.
+TEST_F(FocusTest, WindowsMappedTogetherEachWaitForTheirFocusClick) {
+  Start("");
+  Display* d = client().Dpy();
+  std::vector<Window> windows;
+  ASSERT_TRUE(wm().Pause());
+  for (int i = 0; i < 3; ++i) {
+    WindowSpec spec = Placed(100 + 320 * i, 100, 300, 200);
+    spec.event_mask |= ButtonPressMask;
+    windows.push_back(client().CreateMapped(spec));
+  }
+  XFlush(d);
+  wm().Resume();
+  for (Window w : windows) ASSERT_TRUE(WaitFramed(client(), w, "a window of the batch"));
+  ASSERT_TRUE(WaitFocus(windows[2], "the last window of the batch focused"));
+  ASSERT_TRUE(probe_.RoundTrip());
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const Window frame = FrameOf(client(), windows[i]);
+    for (unsigned mods : {0u, static_cast<unsigned>(ShiftMask), static_cast<unsigned>(LockMask),
+                          static_cast<unsigned>(ShiftMask | LockMask)})
+      EXPECT_TRUE(ButtonGrabbedByOther(d, frame, 1, mods)) << "the focus click grabbed, mods " << mods;
+  }
+  EXPECT_FALSE(ButtonGrabbedByOther(d, FrameOf(client(), windows[2]), 1, 0))
+      << "the focused frame grabs nothing";
+  ClickAt(PiecesOf(client(), windows[0]).ClientMiddle());
+  EXPECT_TRUE(WaitFocus(windows[0], "the first window focused by its click"));
+  EXPECT_TRUE(WaitOnTop(windows[0], "and raised"));
+}
+
 TEST_F(FocusTest, ShiftAndCapsLockClicksFocusAndReachTheClient) {
   Start("");
   Window a = Mapped(Placed(100, 100, 300, 200), "A");
