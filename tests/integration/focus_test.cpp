@@ -189,6 +189,34 @@ TEST_F(FocusTest, WindowsMappedTogetherEachWaitForTheirFocusClick) {
   EXPECT_TRUE(WaitOnTop(windows[0], "and raised"));
 }
 
+// Windows already there when the manager starts are framed together at
+// start-up: each one left without the focus waits for its focus click.
+TEST_F(FocusTest, WindowsThereBeforeTheManagerWaitForTheirFocusClick) {
+  std::vector<Window> windows;
+  for (int i = 0; i < 2; ++i) {
+    WindowSpec spec = Placed(100 + 400 * i, 100, 300, 200);
+    spec.event_mask |= ButtonPressMask;
+    windows.push_back(client().CreateMapped(spec));
+  }
+  XSync(client().Dpy(), False);
+  Start("");
+  Display* d = client().Dpy();
+  for (Window w : windows) ASSERT_TRUE(WaitFramed(client(), w, "a window there before the manager"));
+  ASSERT_TRUE(probe_.RoundTrip());
+  Window unfocused = None;
+  for (Window w : windows) {
+    if (client().Focus() == w) continue;
+    unfocused = w;
+    const Window frame = FrameOf(client(), w);
+    for (unsigned mods : {0u, static_cast<unsigned>(ShiftMask), static_cast<unsigned>(LockMask),
+                          static_cast<unsigned>(ShiftMask | LockMask)})
+      EXPECT_TRUE(ButtonGrabbedByOther(d, frame, 1, mods)) << "the focus click grabbed, mods " << mods;
+  }
+  ASSERT_NE(unfocused, None) << "at most one window is focused";
+  ClickAt(PiecesOf(client(), unfocused).ClientMiddle());
+  EXPECT_TRUE(WaitFocus(unfocused, "the window focused by its click"));
+}
+
 TEST_F(FocusTest, ShiftAndCapsLockClicksFocusAndReachTheClient) {
   Start("");
   Window a = Mapped(Placed(100, 100, 300, 200), "A");
