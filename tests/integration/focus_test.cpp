@@ -21,6 +21,8 @@
 
 namespace {
 
+// The modifier states of a focus click the manager grabs on an unfocused frame.
+constexpr unsigned kFocusClickStates[] = {0u, ShiftMask, LockMask, ShiftMask | LockMask};
 
 class FocusTest : public WmTest {
  protected:
@@ -34,6 +36,20 @@ class FocusTest : public WmTest {
   Window Mapped(WindowSpec wspec, const std::string& what = "window") {
     wspec.event_mask |= ButtonPressMask;
     return MapFramed(wspec, what);
+  }
+
+  // A window like Mapped's, mapped without waiting for its frame.
+  Window MappedUnframed(WindowSpec wspec) {
+    wspec.event_mask |= ButtonPressMask;
+    return client().CreateMapped(wspec);
+  }
+
+  // Expects button 1 grabbed on w's frame in every focus-click state.
+  void ExpectFocusClickGrabbed(Window w) {
+    const Window frame = FrameOf(client(), w);
+    for (unsigned mods : kFocusClickStates)
+      EXPECT_TRUE(ButtonGrabbedByOther(client().Dpy(), frame, 1, mods))
+          << "the focus click grabbed, mods " << mods;
   }
 
   bool WaitFocus(Window w, const std::string& what) {
@@ -118,8 +134,7 @@ TEST_F(FocusTest, FirstClickFocusesRaisesAndReachesTheClient) {
   EXPECT_TRUE(WaitFocus(a, "A focused by the click"));
   EXPECT_TRUE(WaitOnTop(a, "A raised by the click"));
   EXPECT_TRUE(WaitFocusPacket(mark, a));
-  for (unsigned mods : {0u, static_cast<unsigned>(LockMask), static_cast<unsigned>(ShiftMask),
-                        static_cast<unsigned>(ShiftMask | LockMask)}) {
+  for (unsigned mods : kFocusClickStates) {
     EXPECT_FALSE(ButtonGrabbedByOther(d, frame_a, 1, mods)) << "A's grabs released, mods " << mods;
     EXPECT_TRUE(ButtonGrabbedByOther(d, FrameOf(client(), b), 1, mods)) << "B's grabs back, mods " << mods;
   }
@@ -165,11 +180,8 @@ TEST_F(FocusTest, WindowsMappedTogetherEachWaitForTheirFocusClick) {
   Display* d = client().Dpy();
   std::vector<Window> windows;
   ASSERT_TRUE(wm().Pause());
-  for (int i = 0; i < 3; ++i) {
-    WindowSpec spec = Placed(100 + 320 * i, 100, 300, 200);
-    spec.event_mask |= ButtonPressMask;
-    windows.push_back(client().CreateMapped(spec));
-  }
+  for (int i = 0; i < 3; ++i)
+    windows.push_back(MappedUnframed(Placed(100 + 320 * i, 100, 300, 200)));
   XFlush(d);
   wm().Resume();
   for (Window w : windows) ASSERT_TRUE(WaitFramed(client(), w, "a window of the batch"));
@@ -177,10 +189,7 @@ TEST_F(FocusTest, WindowsMappedTogetherEachWaitForTheirFocusClick) {
   ASSERT_TRUE(probe_.RoundTrip());
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
-    const Window frame = FrameOf(client(), windows[i]);
-    for (unsigned mods : {0u, static_cast<unsigned>(ShiftMask), static_cast<unsigned>(LockMask),
-                          static_cast<unsigned>(ShiftMask | LockMask)})
-      EXPECT_TRUE(ButtonGrabbedByOther(d, frame, 1, mods)) << "the focus click grabbed, mods " << mods;
+    ExpectFocusClickGrabbed(windows[i]);
   }
   EXPECT_FALSE(ButtonGrabbedByOther(d, FrameOf(client(), windows[2]), 1, 0))
       << "the focused frame grabs nothing";
@@ -193,24 +202,18 @@ TEST_F(FocusTest, WindowsMappedTogetherEachWaitForTheirFocusClick) {
 // start-up: each one left without the focus waits for its focus click.
 TEST_F(FocusTest, WindowsThereBeforeTheManagerWaitForTheirFocusClick) {
   std::vector<Window> windows;
-  for (int i = 0; i < 2; ++i) {
-    WindowSpec spec = Placed(100 + 400 * i, 100, 300, 200);
-    spec.event_mask |= ButtonPressMask;
-    windows.push_back(client().CreateMapped(spec));
-  }
+  for (int i = 0; i < 2; ++i)
+    windows.push_back(MappedUnframed(Placed(100 + 400 * i, 100, 300, 200)));
   XSync(client().Dpy(), False);
   Start("");
-  Display* d = client().Dpy();
-  for (Window w : windows) ASSERT_TRUE(WaitFramed(client(), w, "a window there before the manager"));
+  for (Window w : windows)
+    ASSERT_TRUE(WaitFramed(client(), w, "a window there before the manager"));
   ASSERT_TRUE(probe_.RoundTrip());
   Window unfocused = None;
   for (Window w : windows) {
     if (client().Focus() == w) continue;
     unfocused = w;
-    const Window frame = FrameOf(client(), w);
-    for (unsigned mods : {0u, static_cast<unsigned>(ShiftMask), static_cast<unsigned>(LockMask),
-                          static_cast<unsigned>(ShiftMask | LockMask)})
-      EXPECT_TRUE(ButtonGrabbedByOther(d, frame, 1, mods)) << "the focus click grabbed, mods " << mods;
+    ExpectFocusClickGrabbed(w);
   }
   ASSERT_NE(unfocused, None) << "at most one window is focused";
   ClickAt(PiecesOf(client(), unfocused).ClientMiddle());
