@@ -820,6 +820,7 @@ void ScenarioStorm() {
   WaitIdle(Clock::now());
   XWindowAttributes before;
   XGetWindowAttributes(dpy, wins[0].w, &before);
+  const long rss0 = ReadStatus("VmRSS"), hwm0 = ReadStatus("VmHWM");
   CpuSample c0 = ReadCpu();
   auto t0 = Clock::now();
   for (int i = 0; i < opt.m; i++) {
@@ -841,6 +842,11 @@ void ScenarioStorm() {
     Result("storm_idle_ms", std::max(idle, reflected));
     Result("storm_idle_after_ms", std::max(0.0, idle - reflected));
     Result("storm_cpu_ms", (ReadCpu().ns - c0.ns) / 1e6);
+    // What the storm left in the manager's memory once it is idle, and how
+    // far the storm raised its peak.
+    const long rss1 = ReadStatus("VmRSS"), hwm1 = ReadStatus("VmHWM");
+    if (rss0 >= 0 && rss1 >= 0) Result("storm_rss_growth_kib", static_cast<double>(rss1 - rss0));
+    if (hwm0 >= 0 && hwm1 >= 0) Result("storm_hwm_growth_kib", static_cast<double>(hwm1 - hwm0));
   }
 }
 

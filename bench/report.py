@@ -217,6 +217,10 @@ w(row("idle after the last was reflected (ms)", "storm-2000", "storm_idle_after_
   .replace("| idle after the last was reflected (ms) |", "| idle after the last was reflected (ms) | — |"))
 w(row("manager CPU during the storm (ms)", "storm-2000", "storm_cpu_ms", with_floor=False)
   .replace("| manager CPU during the storm (ms) |", "| manager CPU during the storm (ms) | — |"))
+STORM_MEMORY = (("manager's RSS once idle again, over that before the storm (KiB)", "storm_rss_growth_kib"),
+                ("manager's peak RSS over that before the storm (KiB)", "storm_hwm_growth_kib"))
+for label, key in STORM_MEMORY:
+    w(row(label, "storm-2000", key, digits=0, no_floor_cell=True))
 w("")
 
 # ---- the jumping storm, the death of a client, restart
@@ -235,6 +239,8 @@ if jumps:
         w(row(f"N = {n}: idle after the last was reflected (ms)", c, "storm_idle_after_ms", with_floor=False)
           .replace(f"| N = {n}: idle after the last was reflected (ms) |",
                    f"| N = {n}: idle after the last was reflected (ms) | — |"))
+        for label, key in STORM_MEMORY:
+            w(row(f"N = {n}: {label}", c, key, digits=0, no_floor_cell=True))
     w("")
 deaths = sorted({int(c.split("-")[1]) for (c, _, _) in results if c.startswith("death-")})
 if deaths:
@@ -519,6 +525,9 @@ for n in jumps:
     ia = med(f"jump-{n}", TW, "storm_idle_after_ms")
     if ia is not None:
         goal(f"jumping storm of 2000 requests over {n}: idle within 1 s of the last", f"{ia:.0f} ms", ia <= 1000)
+    g = med(f"jump-{n}", TW, "storm_rss_growth_kib")
+    if g is not None:
+        goal(f"jumping storm of 2000 requests over {n}: RSS grows by at most 1 MB", f"{g:,.0f} KiB", g <= 1024)
 do, di = med("burst-1000", TW, "desk_out_ms"), med("burst-1000", TW, "desk_in_ms")
 if do is not None and di:
     goal("`Desk 0 1` with 1000 windows: at most 2 × `Desk 0 0`", f"{do:.0f} ms against {di:.0f} ms = ×{do / di:.2f}",
