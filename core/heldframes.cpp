@@ -110,21 +110,16 @@ void ShowHeldFrames(bool server_grabbed) {
   // on its MapNotify (takes the focus, grabs the keyboard) finds its window
   // viewable.
   if (!server_grabbed) XGrabServer(dpy);
-  // The focus-click grabs of the batch come after all its frames: the X
-  // server keeps a few kilobytes per grab, which made between two frames
-  // would lie between their records, and every change of the root's
-  // children walks along all those records.
-  for (Window w : held) {
-    ManagedWindow *t = ClientRecord(w);
-    if (t && (t->Flags & WF_FRAME_HELD) && (t->Flags & WF_CLICK_TO_FOCUS) &&
-        Scr.ClickFocusWindow != t)
-      GrabFocusButtons(t);
-  }
   std::vector<ManagedWindow *> shown;
   for (Window w : held) {
     ManagedWindow *t = ClientRecord(w);
     if (!t || !(t->Flags & WF_FRAME_HELD)) continue;
     t->Flags &= ~WF_FRAME_HELD;
+    // The focus-click grabs of the batch come after all its frames: the X
+    // server keeps a few kilobytes per grab, which made between two frames
+    // would lie between their records, and every change of the root's
+    // children walks along all those records.
+    if ((t->Flags & WF_CLICK_TO_FOCUS) && Scr.ClickFocusWindow != t) GrabFocusButtons(t);
     // Iconified meanwhile: the icon stands for it. On another desk now: the
     // client is mapped in its frame, which waits for that desk.
     if (t->Flags & WF_ICONIFIED) continue;

@@ -171,8 +171,6 @@ TEST_F(FocusTest, ControlClickRunsTheBindingCapsLockClickFocuses) {
   TypeKey(d, XK_Caps_Lock);
 }
 
-// A click with Shift, Caps Lock or both still focuses an unfocused window and
-// reaches the client with its modifiers.
 // Windows mapped together are framed and shown together; the last one takes
 // the focus and each of the others waits for its focus click.
 TEST_F(FocusTest, WindowsMappedTogetherEachWaitForTheirFocusClick) {
@@ -220,6 +218,8 @@ TEST_F(FocusTest, WindowsThereBeforeTheManagerWaitForTheirFocusClick) {
   EXPECT_TRUE(WaitFocus(unfocused, "the window focused by its click"));
 }
 
+// A click with Shift, Caps Lock or both still focuses an unfocused window and
+// reaches the client with its modifiers.
 TEST_F(FocusTest, ShiftAndCapsLockClicksFocusAndReachTheClient) {
   Start("");
   Window a = Mapped(Placed(100, 100, 300, 200), "A");
